@@ -1,0 +1,145 @@
+#pragma once
+// Component types and their authored fields, declared once in code.
+//
+//   class UnitCore : public Behaviour {
+//       BR_COMPONENT(UnitCore)
+//   public:
+//       static void Describe(TypeBuilder<UnitCore>& t) {
+//           t.Field("maxHP", &UnitCore::maxHP);
+//       }
+//       float maxHP = 10.0f;
+//   };
+//
+// A base class shares its fields with a template Describe that subclasses call first:
+//   template <class C> static void Describe(TypeBuilder<C>& t) { t.Field("cooldown", &BaseAttack::cooldown); }
+//
+// The same declaration drives content loading and validation, the re-pointing of references when
+// a template is copied, and the debug inspector.
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace br {
+
+/// Member names of an enumeration, as content files write them. Specialise for each enum used in
+/// a declared field:
+///   template <> struct EnumNames<HeroType> {
+///       static constexpr std::pair<HeroType, const char*> members[] = {{HeroType::Warrior, "Warrior"}, ...};
+///   };
+template <class E>
+struct EnumNames;
+
+/// Receives every Ref inside a component's fields.
+class RefVisitor {
+public:
+    virtual ~RefVisitor() = default;
+    virtual void Visit(RefBase& ref) = 0;
+};
+
+/// How Refs are found inside a field value of type M. Extend with a specialisation for new
+/// container or struct types.
+template <class M, class = void>
+struct RefTraits {
+    static void Visit(M&, RefVisitor&) {}
+};
+template <class T>
+struct RefTraits<Ref<T>> {
+    static void Visit(Ref<T>& r, RefVisitor& v) { v.Visit(r); }
+};
+template <class E>
+struct RefTraits<std::vector<E>> {
+    static void Visit(std::vector<E>& list, RefVisitor& v) {
+        for (E& e : list) RefTraits<E>::Visit(e, v);
+    }
+};
+template <class E, std::size_t N>
+struct RefTraits<std::array<E, N>> {
+    static void Visit(std::array<E, N>& list, RefVisitor& v) {
+        for (E& e : list) RefTraits<E>::Visit(e, v);
+    }
+};
+
+/// One declared field of a component type, type-erased.
+class FieldAccess {
+public:
+    explicit FieldAccess(std::string name) : name_(std::move(name)) {}
+    virtual ~FieldAccess() = default;
+    const std::string& name() const { return name_; }
+    virtual void VisitRefs(void* object, RefVisitor& visitor) const = 0;
+
+private:
+    std::string name_;
+};
+
+template <class C, class M>
+class MemberField final : public FieldAccess {
+public:
+    MemberField(std::string name, M C::*member) : FieldAccess(std::move(name)), member_(member) {}
+    void VisitRefs(void* object, RefVisitor& v) const override {
+        RefTraits<M>::Visit(static_cast<C*>(object)->*member_, v);
+    }
+    M C::*member() const { return member_; }
+
+private:
+    M C::*member_;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<std::unique_ptr<FieldAccess>> fields;
+
+    const FieldAccess* FindField(const std::string& fieldName) const;
+};
+
+template <class C>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    template <class M, class Owner>
+    TypeBuilder& Field(const char* name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        info_.fields.push_back(std::make_unique<MemberField<Owner, M>>(name, member));
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+/// Process-wide registry of component types by name.
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    template <class C>
+    const TypeInfo& Register() {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = C::kTypeName;
+        if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
+            info->create = [] { return std::make_unique<C>(); };
+        if constexpr (requires(TypeBuilder<C>& b) { C::Describe(b); }) {
+            TypeBuilder<C> builder(*info);
+            C::Describe(builder);
+        }
+        return Add(std::move(info));
+    }
+
+    const TypeInfo* Find(const std::string& name) const;
+    std::vector<const TypeInfo*> All() const;
+
+private:
+    const TypeInfo& Add(std::unique_ptr<TypeInfo> info);
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> types_;
+};
+
+} // namespace br
