@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <new>
 
+// The replaced operators pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace br::bench {
 inline std::atomic<std::size_t>& AllocationCounter() {
     static std::atomic<std::size_t> count{0};
