@@ -1,0 +1,210 @@
+#include "CoreTestSupport.h"
+
+#include "platform/core/Reflection.h"
+
+#include <gtest/gtest.h>
+
+namespace br {
+namespace {
+
+using test::Journal;
+using test::kDt;
+using test::Linker;
+using test::Recorder;
+
+struct Killer : Behaviour {
+    BR_COMPONENT(Killer)
+public:
+    Ref<GameObject> victim;
+    bool foundAfterDestroy = false;
+    void OnUpdate() override {
+        if (!victim) return;
+        world().Destroy(*victim);
+        foundAfterDestroy = world().Find("a") != nullptr && victim;
+    }
+};
+
+struct Seeker : Behaviour {
+    BR_COMPONENT(Seeker)
+public:
+    bool sawChild = false;
+    void OnCreate() override { sawChild = GetComponentInChildren<Recorder>(true) != nullptr; }
+};
+
+struct Spawner : Behaviour {
+    BR_COMPONENT(Spawner)
+public:
+    Recorder* spawned = nullptr;
+    void OnUpdate() override {
+        if (!spawned) spawned = world().CreateObject("spawned").AddComponent<Recorder>();
+    }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Journal().clear();
+        TypeRegistry::Get().Register<Linker>();
+    }
+};
+
+TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstFrameStep) {
+    World w;
+    auto* r = w.CreateObject("a").AddComponent<Recorder>();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:create", "a:enable"}));
+    w.Step(kDt);
+    w.Step(kDt);
+    EXPECT_EQ(r->starts, 1);
+    EXPECT_EQ(r->updates, 2);
+    EXPECT_EQ(Journal()[2], "a:start");
+    EXPECT_EQ(Journal()[3], "a:update");
+}
+
+TEST_F(Lifecycle, DeactivationDisablesAndReactivationDoesNotStartAgain) {
+    World w;
+    GameObject& g = w.CreateObject("a");
+    auto* r = g.AddComponent<Recorder>();
+    w.Step(kDt);
+    g.SetActive(false);
+    w.Step(kDt);
+    EXPECT_EQ(r->updates, 1);
+    g.SetActive(true);
+    w.Step(kDt);
+    EXPECT_EQ(r->starts, 1);
+    EXPECT_EQ(r->creates, 1);
+    EXPECT_EQ(r->updates, 2);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "a:disable"), 1);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "a:enable"), 2);
+}
+
+TEST_F(Lifecycle, AnObjectCreatedInactiveIsCreatedOnItsFirstActivation) {
+    World w;
+    GameObject& parent = w.CreateObject("parent");
+    parent.SetActive(false);
+    GameObject& child = w.CreateObject("child", &parent.transform());
+    auto* r = child.AddComponent<Recorder>();
+    w.Step(kDt);
+    EXPECT_EQ(r->creates, 0);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    parent.SetActive(true);
+    EXPECT_EQ(r->creates, 1);
+    w.Step(kDt);
+    EXPECT_EQ(r->starts, 1);
+}
+
+TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
+    World w;
+    GameObject& a = w.CreateObject("a");
+    GameObject& child = w.CreateObject("child", &a.transform());
+    child.AddComponent<Recorder>();
+    Ref<GameObject> refA(a), refChild(child);
+
+    auto* k = w.CreateObject("killer").AddComponent<Killer>();
+    k->victim = &a;
+    w.Step(kDt);
+    EXPECT_TRUE(k->foundAfterDestroy);
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refChild);
+    EXPECT_EQ(w.Find("a"), nullptr);
+    EXPECT_EQ(Journal().back(), "child:destroy");
+}
+
+TEST_F(Lifecycle, ComponentLookupsRespectActiveStateUnlessAskedToIncludeInactive) {
+    World w;
+    GameObject& root = w.CreateObject("root");
+    GameObject& mid = w.CreateObject("mid", &root.transform());
+    GameObject& leaf = w.CreateObject("leaf", &mid.transform());
+    auto* r = leaf.AddComponent<Recorder>();
+    auto* l = root.AddComponent<Linker>();
+
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), r);
+    EXPECT_EQ(leaf.GetComponentInParent<Linker>(), l);
+    EXPECT_EQ(root.GetComponent<Recorder>(), nullptr);
+
+    mid.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(true), r);
+    EXPECT_EQ(leaf.GetComponentInParent<Linker>(), l); // root itself is active
+    root.SetActive(false);
+    EXPECT_EQ(leaf.GetComponentInParent<Linker>(), nullptr);
+    EXPECT_EQ(leaf.GetComponentInParent<Linker>(true), l);
+}
+
+TEST_F(Lifecycle, InstantiateCopiesDeeplyAndRepointsInternalReferences) {
+    World assets(World::Kind::Assets);
+    GameObject& tpl = assets.CreateObject("unit");
+    GameObject& body = assets.CreateObject("body", &tpl.transform());
+    body.transform().localPosition = {0, 1, 0};
+    body.SetLayer(9);
+    auto* rec = body.AddComponent<Recorder>();
+    GameObject& outside = assets.CreateObject("outside");
+    auto* link = tpl.AddComponent<Linker>();
+    link->target = &body;
+    link->recorder = rec;
+    link->list = {Ref<GameObject>(body), Ref<GameObject>(outside)};
+    EXPECT_EQ(rec->creates, 0); // templates never run hooks
+
+    World w;
+    GameObject& a = w.Instantiate(tpl, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    GameObject& b = w.Instantiate(tpl, {-5, 0, 0}, glm::quat(1, 0, 0, 0));
+    auto* la = a.GetComponent<Linker>();
+    auto* lb = b.GetComponent<Linker>();
+    GameObject* bodyA = &a.transform().Find("body")->gameObject();
+    EXPECT_EQ(la->target.get(), bodyA);
+    EXPECT_EQ(la->recorder.get(), bodyA->GetComponent<Recorder>());
+    EXPECT_EQ(la->list[0].get(), bodyA);
+    EXPECT_EQ(la->list[1].get(), &outside); // references outside the copy are kept
+    EXPECT_NE(lb->target.get(), bodyA);
+    EXPECT_EQ(bodyA->layer(), 9);
+    EXPECT_FLOAT_EQ(bodyA->transform().position().x, 5.0f);
+    EXPECT_FLOAT_EQ(bodyA->transform().position().y, 1.0f);
+    // Creation hooks ran inside the call, once per copy.
+    EXPECT_EQ(bodyA->GetComponent<Recorder>()->creates, 1);
+    EXPECT_EQ(rec->creates, 0);
+}
+
+TEST_F(Lifecycle, CreationHooksOfACopySeeTheWholeTree) {
+    World assets(World::Kind::Assets);
+    GameObject& tpl = assets.CreateObject("t");
+    tpl.AddComponent<Seeker>();
+    assets.CreateObject("c", &tpl.transform()).AddComponent<Recorder>();
+    World w;
+    EXPECT_TRUE(w.Instantiate(tpl).GetComponent<Seeker>()->sawChild);
+}
+
+TEST_F(Lifecycle, RefsReadEmptyAfterDestructionEvenWhenSlotsAreReused) {
+    World w;
+    Ref<GameObject> old(w.CreateObject("old"));
+    w.Destroy(*old);
+    w.Step(kDt);
+    for (int i = 0; i < 10; ++i) w.CreateObject("new");
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+}
+
+TEST_F(Lifecycle, ObjectsCreatedDuringAFrameStepStartNextFrame) {
+    World w;
+    auto* s = w.CreateObject("spawner").AddComponent<Spawner>();
+    w.Step(kDt);
+    ASSERT_NE(s->spawned, nullptr);
+    EXPECT_EQ(s->spawned->creates, 1);
+    EXPECT_EQ(s->spawned->updates, 0);
+    w.Step(kDt);
+    EXPECT_EQ(s->spawned->starts, 1);
+    EXPECT_EQ(s->spawned->updates, 1);
+}
+
+TEST_F(Lifecycle, DestroyingAWorldRunsDestroyHooksAndReleasesEveryObject) {
+    const std::size_t before = Object::LiveCount();
+    {
+        World w;
+        w.CreateObject("a").AddComponent<Recorder>();
+        w.CreateObject("b", &w.Find("a")->transform()).AddComponent<Recorder>();
+    }
+    EXPECT_EQ(Object::LiveCount(), before);
+    EXPECT_NE(std::find(Journal().begin(), Journal().end(), "b:destroy"), Journal().end());
+}
+
+} // namespace
+} // namespace br
