@@ -3,6 +3,13 @@
 function(br_module)
   cmake_parse_arguments(M "" "NAME;DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB M_SOURCES CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  if(NOT M_SOURCES)
+    # Headers only (or a folder still being started): nothing to compile yet.
+    add_library(${M_NAME} INTERFACE)
+    target_include_directories(${M_NAME} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS} ${M_PRIVATE_DEPS})
+    return()
+  endif()
   add_library(${M_NAME} STATIC ${M_SOURCES})
   target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE br_warnings ${M_PRIVATE_DEPS})
