@@ -1,0 +1,49 @@
+#include "platform/audio/HeadlessAudioDevice.h"
+
+namespace br {
+
+HeadlessAudioDevice::HeadlessAudioDevice(std::function<double()> gameTime, int outputChannels)
+    : gameTime_(std::move(gameTime)), mixer_(outputChannels) {}
+
+void HeadlessAudioDevice::Record(const std::string& clip, float volume, SoundKind kind) {
+    SoundPlayed p;
+    p.clip = clip;
+    p.volumeScale = volume;
+    p.globalVolume = mixer_.masterVolume();
+    p.time = gameTime_ ? gameTime_() : 0.0;
+    p.kind = kind;
+    plays_.push_back(p);
+    Played.Raise(plays_.back());
+}
+
+void HeadlessAudioDevice::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
+    if (!clip) return;
+    mixer_.PlayOneShot(clip, volumeScale);
+    Record(clip->name, volumeScale, SoundKind::OneShot);
+}
+
+void HeadlessAudioDevice::SetMusicClip(const AudioClipPtr& clip) {
+    musicClip_ = clip;
+    mixer_.SetMusicClip(clip);
+}
+
+void HeadlessAudioDevice::SetMusicLoop(bool loop) {
+    musicLoop_ = loop;
+    mixer_.SetMusicLoop(loop);
+}
+
+void HeadlessAudioDevice::SetMusicVolume(float volume) {
+    musicVolume_ = volume;
+    mixer_.SetMusicVolume(volume);
+}
+
+void HeadlessAudioDevice::PlayMusic() {
+    mixer_.PlayMusic();
+    if (musicClip_) Record(musicClip_->name, musicVolume_, SoundKind::Music);
+}
+
+void HeadlessAudioDevice::StopMusic() { mixer_.StopMusic(); }
+
+void HeadlessAudioDevice::SetMasterVolume(float volume) { mixer_.SetMasterVolume(volume); }
+
+} // namespace br

@@ -1,0 +1,66 @@
+#pragma once
+// The audio backend of headless runs and tests: nothing reaches a sound card. Every play is
+// recorded with the game time it happened at, and raised through `Played` so that a trace can
+// show it without the audio code knowing about traces. The mixer still runs when asked (Render),
+// so tests can check what a real device would have heard.
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Event.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace br {
+
+enum class SoundKind { OneShot, Music };
+
+/// One play that reached the device.
+struct SoundPlayed {
+    std::string clip;          ///< the clip's name
+    float volumeScale = 1.0f;  ///< the caller's scale for a one-shot; the source volume for music
+    float globalVolume = 1.0f; ///< the master volume the play passed through (0 when muted)
+    double time = 0.0;         ///< game time in seconds when it started
+    SoundKind kind = SoundKind::OneShot;
+};
+
+class HeadlessAudioDevice final : public AudioDevice {
+public:
+    /// `gameTime` stamps each record; without one every record reads time 0.
+    explicit HeadlessAudioDevice(std::function<double()> gameTime = {}, int outputChannels = 2);
+
+    void PlayOneShot(const AudioClipPtr& clip, float volumeScale) override;
+    void SetMusicClip(const AudioClipPtr& clip) override;
+    void SetMusicLoop(bool loop) override;
+    void SetMusicVolume(float volume) override;
+    void PlayMusic() override;
+    void StopMusic() override;
+    void SetMasterVolume(float volume) override;
+
+    const std::vector<SoundPlayed>& plays() const { return plays_; }
+    void ClearPlays() { plays_.clear(); }
+    /// Raised for every recorded play, after it was recorded.
+    Event<const SoundPlayed&> Played;
+
+    /// Mixes the next `frames` frames as a device callback would.
+    void Render(float* out, std::size_t frames) { mixer_.Mix(out, frames); }
+    const Mixer& mixer() const { return mixer_; }
+
+    const AudioClipPtr& musicClip() const { return musicClip_; }
+    bool musicLoop() const { return musicLoop_; }
+    float musicVolume() const { return musicVolume_; }
+    bool musicPlaying() const { return mixer_.musicPlaying(); }
+    float masterVolume() const { return mixer_.masterVolume(); }
+
+private:
+    void Record(const std::string& clip, float volume, SoundKind kind);
+
+    std::function<double()> gameTime_;
+    Mixer mixer_;
+    std::vector<SoundPlayed> plays_;
+    AudioClipPtr musicClip_;
+    bool musicLoop_ = true;
+    float musicVolume_ = 1.0f;
+};
+
+} // namespace br
