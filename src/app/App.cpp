@@ -1,4 +1,61 @@
 #include "app/App.h"
+
+#include "app/CommandLine.h"
+#include "app/EventTrace.h"
+#include "app/GameSession.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
 namespace br::app {
-int Main(int, char**) { return 0; }
+
+namespace {
+
+int RunHeadless(const Options& o) {
+    GameSession session;
+    if (!session.Start(o, std::cerr)) return 1;
+    World& world = session.world();
+
+    // Without a limit a headless run is one minute of game time: long enough to watch, never endless.
+    const double seconds = o.seconds.value_or(o.frames ? 0.0 : 60.0);
+    const auto dt = static_cast<float>(o.timestep);
+    double nextReport = 1.0;
+    for (std::uint64_t frame = 0;; ++frame) {
+        if (o.frames && frame >= *o.frames) break;
+        if (!o.frames && world.time().time >= seconds - 1e-9) break;
+        if (o.frames && o.seconds && world.time().time >= *o.seconds - 1e-9) break;
+        world.Step(dt);
+        if (!world.lastLoadError().empty()) {
+            std::cerr << "bannerroad: " << world.lastLoadError() << "\n";
+            return 1;
+        }
+        if (o.progress && world.time().time >= nextReport) {
+            std::printf("t=%6.1fs frame %-7llu scene %d (%s), %zu objects\n", world.time().time,
+                        static_cast<unsigned long long>(world.time().frameCount), world.activeSceneIndex(),
+                        world.activeSceneName().c_str(), world.objectCount());
+            std::fflush(stdout);
+            nextReport += 1.0;
+        }
+        if (session.quitRequested()) break;
+    }
+    return 0;
 }
+
+} // namespace
+
+int Main(int argc, char** argv) {
+    ParseOutcome parsed = ParseCommandLine(argc, argv, BR_CONTENT_DIR);
+    if (parsed.exit) return parsed.exitCode;
+    Options& o = parsed.options;
+    if (o.validate) return ValidateContentFolder(o.contentDir, std::cout) ? 0 : 1;
+    if (!o.headless) {
+        // The windowed front end is not part of this build yet: run the same frames headless.
+        std::cerr << "bannerroad: no window front end in this build; running headless with progress\n";
+        o.headless = true;
+        o.progress = true;
+    }
+    return RunHeadless(o);
+}
+
+} // namespace br::app

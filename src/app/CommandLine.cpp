@@ -1,0 +1,96 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <iostream>
+
+namespace br::app {
+
+namespace {
+// Checks that read as sentences, instead of the library's range dumps.
+CLI::Validator AtLeastOne() {
+    return CLI::Validator(
+        [](std::string& v) -> std::string {
+            try {
+                std::size_t used = 0;
+                const double d = std::stod(v, &used);
+                if (used == v.size() && d >= 1.0 && d == static_cast<double>(static_cast<long long>(d))) return {};
+            } catch (const std::exception&) {
+            }
+            return "expected a whole number of 1 or more, got '" + v + "'";
+        },
+        "N>=1");
+}
+CLI::Validator Timestep() {
+    return CLI::Validator(
+        [](std::string& v) -> std::string {
+            try {
+                std::size_t used = 0;
+                const double d = std::stod(v, &used);
+                if (used == v.size() && d >= 1e-4 && d <= 1.0) return {};
+            } catch (const std::exception&) {
+            }
+            return "expected seconds per frame from 0.0001 to 1, got '" + v + "'";
+        },
+        "DT");
+}
+CLI::Validator Positive() {
+    return CLI::Validator(
+        [](std::string& v) -> std::string {
+            try {
+                std::size_t used = 0;
+                const double d = std::stod(v, &used);
+                if (used == v.size() && d > 0.0 && std::isfinite(d)) return {};
+            } catch (const std::exception&) {
+            }
+            return "expected a number above 0, got '" + v + "'";
+        },
+        "S>0");
+}
+} // namespace
+
+ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::filesystem::path& defaultContent) {
+    ParseOutcome out;
+    Options& o = out.options;
+    o.contentDir = defaultContent;
+
+    CLI::App cli{"Banner Road: steer a party of heroes down a road of arenas.\n"
+                 "Without options it opens the entry scene; --headless runs the same frames without a window.",
+                 "bannerroad"};
+    bool version = false;
+    cli.add_flag("--version", version, "Print the version and exit");
+    cli.add_flag("--headless", o.headless, "Run without a window on a fixed timestep, as fast as the machine allows");
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(AtLeastOne());
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(Positive());
+    cli.add_option("--timestep", o.timestep, "Seconds per frame of a headless run (default 1/60)")
+        ->check(Timestep());
+    cli.add_option("--seed", o.seed, "Seed of the global random source (default 1)");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the settings store and the analytics outbox "
+                                            "(default $XDG_DATA_HOME/bannerroad)");
+    cli.add_option("--events", o.eventsFile, "Write an event trace (JSON Lines) to FILE");
+    cli.add_option("--content", o.contentDir, "Content folder (default: the one shipped with the build)")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--scene", o.scene, "Start in this build index instead of the entry scene")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--validate", o.validate, "Check every content file, print every error, exit 1 if any");
+    cli.add_flag("--progress", o.progress, "Print a progress line each second of game time");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        out.exit = true;
+        out.exitCode = cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "bannerroad: " << e.what() << "\n(try --help)\n";
+        out.exit = true;
+        out.exitCode = 2;
+    }
+    if (version && !out.exit) {
+        std::cout << "bannerroad " << BR_VERSION << "\n";
+        out.exit = true;
+        out.exitCode = 0;
+    }
+    return out;
+}
+
+} // namespace br::app

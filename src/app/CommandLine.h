@@ -1,0 +1,33 @@
+#pragma once
+// The command line of `bannerroad`.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace br::app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;  ///< stop after this many frames
+    std::optional<double> seconds;        ///< stop after this much game time
+    double timestep = 1.0 / 60.0;         ///< seconds per frame in headless runs [> 0]
+    std::uint64_t seed = 1;               ///< the global random source's seed
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> eventsFile;
+    std::filesystem::path contentDir;
+    std::optional<int> scene;             ///< build index to start in (default: the entry scene)
+    bool validate = false;
+    bool progress = false;                ///< print a progress line each second of game time
+};
+
+struct ParseOutcome {
+    Options options;
+    bool exit = false;  ///< true when the process should stop now (help, version, usage error)
+    int exitCode = 0;   ///< 0 for help and version, 2 for a usage error
+};
+
+/// Parses argv. Help and version go to stdout; usage errors to stderr naming the option.
+ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::filesystem::path& defaultContent);
+
+} // namespace br::app

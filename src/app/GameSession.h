@@ -1,0 +1,38 @@
+#pragma once
+// One run of the game: the world, its services, the content and the event trace, put together
+// from the command line. Only the shell knows both the runtime and the game.
+#include "app/CommandLine.h"
+#include "app/EventTrace.h"
+#include "platform/core/World.h"
+
+#include <iosfwd>
+#include <memory>
+
+namespace br {
+class SettingsStore;
+}
+
+namespace br::app {
+
+class GameSession {
+public:
+    GameSession();
+    ~GameSession();
+
+    /// Builds everything and loads the first scene. Problems go to `err`; false means do not run.
+    bool Start(const Options& options, std::ostream& err);
+    World& world() { return *world_; }
+    bool quitRequested() const;
+
+private:
+    void TraceScenes();
+
+    EventTrace trace_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<World> world_;
+};
+
+/// Loads every file under `contentDir`, prints every error to `out`; true when there are none.
+bool ValidateContentFolder(const std::filesystem::path& contentDir, std::ostream& out);
+
+} // namespace br::app
