@@ -120,6 +120,25 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     return InstantiateImpl(original, parent, nullptr, nullptr);
 }
 
+void World::InstantiateRoots(const std::vector<const GameObject*>& originals, std::vector<GameObject*>* copies) {
+    cloneMap_.clear();
+    std::vector<GameObject*> made;
+    made.reserve(originals.size());
+    for (const GameObject* original : originals) made.push_back(&CloneTree(*original, nullptr));
+    std::sort(cloneMap_.begin(), cloneMap_.end(), IdLess);
+    RefRemapper remap(cloneMap_);
+    for (std::size_t i = 0; i < cloneMap_.size(); ++i)
+        if (auto* c = dynamic_cast<Component*>(cloneMap_[i].second)) c->VisitRefs(remap);
+    for (GameObject* copy : made) copy->RefreshActiveInHierarchy();
+    if (kind_ == Kind::Live) {
+        for (GameObject* copy : made) {
+            if (buildDepth_ > 0) pendingAttach_.push_back(copy);
+            else Attach(*copy);
+        }
+    }
+    if (copies) copies->insert(copies->end(), made.begin(), made.end());
+}
+
 void World::Destroy(GameObject& object) {
     if (object.destroyQueued_) return;
     std::vector<GameObject*> stack{&object};

@@ -76,6 +76,10 @@ public:
                             Transform* parent = nullptr);
     /// Deep copy keeping the original's local pose, below `parent` (or as a root).
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    /// Deep copies of several root trees made as one copy, so that references from one tree into
+    /// another are re-pointed too (the roots of a scene refer to each other). Each copy keeps its
+    /// original's local pose and becomes a root; `copies` receives them in order.
+    void InstantiateRoots(const std::vector<const GameObject*>& originals, std::vector<GameObject*>* copies = nullptr);
     /// Destruction happens at the end of the frame; until then the object can still be found.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
