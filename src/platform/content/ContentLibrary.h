@@ -1,0 +1,112 @@
+#pragma once
+// The game's authored data, loaded and checked in one go from the content folder.
+//
+//   auto content = ContentLibrary::Load(dir);
+//   if (!content->ok()) for (auto& e : content->errors()) print(e.ToString());
+//   world.SetBuildList(content->SceneEntries());   // the library must outlive the world
+//
+// Every scene and template is built (into the library's asset world) and every reference bound at
+// load time, so a scene whose file has no errors cannot fail when it is later instanced into a
+// live world; a scene whose file has errors gets a builder that refuses with the messages.
+// Registered component types and asset kinds must be registered before Load.
+//
+// The file format is documented in content/README.md.
+#include "platform/content/Asset.h"
+#include "platform/core/World.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace br {
+
+struct ContentError {
+    std::string file;    ///< relative to the content folder, "/"-separated
+    std::string pointer; ///< RFC 6901 JSON pointer of the offending value ("" = the whole file)
+    std::string message;
+    /// "scenes/Level1.json:/objects/3/components/0/fields/speed: expected a number, got \"fast\""
+    std::string ToString() const;
+};
+
+struct BuildEntry {
+    std::string file; ///< "scenes/Level1.json"
+    std::string name; ///< the scene's name, from its file ("" when the file failed to load)
+};
+
+struct ProjectSettings {
+    std::array<std::string, 32> layerNames; ///< "" for unnamed layers
+    /// Bit j of entry i: colliders on layers i and j touch. Symmetric.
+    std::array<std::uint32_t, 32> collisionMatrix{};
+    std::vector<BuildEntry> buildList; ///< by build index
+    int tweenCapacity = 0;    ///< tweens reserved at start
+    int sequenceCapacity = 0; ///< tween sequences reserved at start
+
+    /// Index of the named layer, or -1.
+    int LayerIndex(std::string_view name) const;
+    bool LayersCollide(int a, int b) const;
+};
+
+/// Files by path relative to the content folder ("scenes/Entry.json") and their text.
+using ContentFiles = std::map<std::string, std::string>;
+
+class ContentLoader;
+
+class ContentLibrary {
+public:
+    /// Loads every file under `dir`. Never throws; problems are in errors().
+    static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& dir);
+    /// The same from files held in memory (tests, the fuzzer).
+    static std::unique_ptr<ContentLibrary> LoadFiles(const ContentFiles& files);
+    ~ContentLibrary();
+    ContentLibrary(const ContentLibrary&) = delete;
+    ContentLibrary& operator=(const ContentLibrary&) = delete;
+
+    bool ok() const { return errors_.empty(); }
+    /// Every error of every file, in file order.
+    const std::vector<ContentError>& errors() const { return errors_; }
+    const ProjectSettings& project() const { return project_; }
+
+    /// The world holding templates (and the prebuilt scenes). Nothing in it ever runs.
+    World& assets() { return *assets_; }
+    /// The root of the template content/templates/<name>.json, or null (missing or failed).
+    GameObject* FindTemplate(std::string_view name) const;
+    /// The asset content/<kind>/<name>.json, or null (missing or failed).
+    Asset* FindAsset(std::string_view kind, std::string_view name) const;
+    template <class T> T* Find(std::string_view kind, std::string_view name) const {
+        return dynamic_cast<T*>(FindAsset(kind, name));
+    }
+    /// Every loaded asset of a kind, by name.
+    std::vector<Asset*> AssetsOfKind(std::string_view kind) const;
+
+    int sceneCount() const { return static_cast<int>(project_.buildList.size()); }
+    /// One entry per build index; each instances its scene into the world it is given.
+    std::vector<SceneEntry> SceneEntries() const;
+    /// Copies the scene at `buildIndex` into `world` (inside a BuildScope, so creation hooks run
+    /// once the whole scene exists). False with a message when the index or its file is bad.
+    bool InstantiateScene(int buildIndex, World& world, std::string& error) const;
+
+private:
+    friend class ContentLoader;
+    struct SceneData;
+    ContentLibrary();
+
+    std::vector<ContentError> errors_;
+    ProjectSettings project_;
+    std::unique_ptr<World> assets_;
+    std::map<std::string, GameObject*, std::less<>> templates_;
+    std::map<std::string, std::map<std::string, std::unique_ptr<Asset>, std::less<>>, std::less<>> assetsByKind_;
+    std::vector<SceneData> scenes_; ///< by build index
+};
+
+/// Loads the folder and returns every error (empty when all is well): `bannerroad --validate`.
+std::vector<ContentError> ValidateContent(const std::filesystem::path& dir);
+
+/// Registers the content module's own asset kinds (recipes, curves). Load calls it too.
+void RegisterContentTypes();
+
+} // namespace br
