@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "platform/core/Application.h"
+#include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
 
 #include <ostream>
@@ -12,6 +13,7 @@ GameSession::GameSession() = default;
 GameSession::~GameSession() {
     // The world goes first: its objects' destroy hooks may still write settings or trace events.
     world_.reset();
+    if (store_ && &Prefs::Current() == store_.get()) Prefs::Install(nullptr);
 }
 
 bool GameSession::Start(const Options& o, std::ostream& err) {
@@ -21,6 +23,7 @@ bool GameSession::Start(const Options& o, std::ostream& err) {
         return false;
     }
     store_ = OpenSettingsStore(DataDirectory(o.dataDir), err);
+    Prefs::Install(store_.get());
 
     world_ = std::make_unique<World>();
     world_->random().Seed(o.seed);
