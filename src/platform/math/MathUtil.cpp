@@ -42,8 +42,10 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 }
 
 float Angle(const glm::quat& a, const glm::quat& b) {
-    const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return glm::degrees(2.0f * std::acos(d));
+    // From the relative rotation's half-angle sine and cosine: acos of the dot product cannot
+    // resolve anything under about 0.04 degrees in floats, which made small turns read as none.
+    const glm::quat r = glm::conjugate(glm::normalize(a)) * glm::normalize(b);
+    return glm::degrees(2.0f * std::atan2(glm::length(glm::vec3(r.x, r.y, r.z)), std::abs(r.w)));
 }
 
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
@@ -91,18 +93,17 @@ glm::quat Euler(const glm::vec3& d) {
 }
 
 glm::vec3 ToEuler(const glm::quat& q) {
-    // R = Ry(y) Rx(x) Rz(z); GLM matrices are indexed [column][row].
-    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx), y, z;
-    if (std::abs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else { // looking straight up or down: fold roll into yaw
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
-    }
-    return glm::degrees(glm::vec3(x, y, z));
+    // R = Ry(y) Rx(x) Rz(z); GLM matrices are indexed [column][row]. Row 1 of R is
+    // (cx sz, cx cz, -sx): it gives z and x without y. y then comes from R Rz(z)^T = Ry(y) Rx(x),
+    // which stays exact however close x is to +-90 (dividing out cx, or snapping z to 0 once pitch
+    // looks vertical, loses a third of a degree within a degree of it).
+    const glm::dmat3 m = glm::mat3_cast(glm::normalize(q));
+    const double cx = std::hypot(m[0][1], m[1][1]);
+    const double x = std::atan2(-m[2][1], cx);
+    const double z = cx > 1e-7 ? std::atan2(m[0][1], m[1][1]) : 0.0; // looking straight up or down: all yaw
+    const double sz = std::sin(z), cz = std::cos(z);
+    const double y = std::atan2(sz * m[1][2] - cz * m[0][2], cz * m[0][0] - sz * m[1][0]);
+    return glm::degrees(glm::vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
 }
 
 glm::vec3 ProjectOnPlane(const glm::vec3& v, const glm::vec3& normal) {

@@ -1,5 +1,6 @@
 #include "platform/math/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -18,7 +19,12 @@ float Random::Value() {
     return static_cast<float>(static_cast<double>(d(engine_)) / static_cast<double>(steps));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    // min + (max - min) * 1 rounds past max for many pairs (-1 and 0.1 give 0.100000024): the
+    // promise is a closed range, so the rounding is clamped away.
+    const float v = min + (max - min) * Value();
+    return min <= max ? std::clamp(v, min, max) : std::clamp(v, max, min);
+}
 
 glm::vec2 Random::InsideUnitCircle() {
     const float r = std::sqrt(Value());
