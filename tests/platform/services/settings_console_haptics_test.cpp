@@ -1,0 +1,68 @@
+#include "platform/services/AnalyticsSettings.h"
+#include "platform/services/ConsoleLog.h"
+#include "platform/services/HeadlessHaptics.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace br {
+namespace {
+
+TEST(AnalyticsSettings, KeysDefaultToEmpty) {
+    const AnalyticsSettings s;
+    EXPECT_TRUE(s.gameAnalyticsGameKey.empty());
+    EXPECT_TRUE(s.gameAnalyticsSecretKey.empty());
+    EXPECT_TRUE(s.appEventsAppId.empty());
+    EXPECT_TRUE(s.appEventsClientToken.empty());
+    EXPECT_FALSE(s.appEventsFailInit);
+}
+
+TEST(AnalyticsSettings, ReadsTheFileAndReportsBadFieldsWithTheirPointer) {
+    const auto file = std::filesystem::temp_directory_path() / ("br-analytics-settings-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({ "gameAnalyticsGameKey": "gk", "appEventsFailInit": true, "appEventsInitFrames": 0,
+                                "appEventsAppId": 42, "colour": "red" })";
+    std::vector<std::string> errors;
+    const AnalyticsSettings s = LoadAnalyticsSettings(file, errors);
+    std::filesystem::remove(file);
+    EXPECT_EQ(s.gameAnalyticsGameKey, "gk");
+    EXPECT_TRUE(s.appEventsFailInit);
+    EXPECT_EQ(s.appEventsInitFrames, AnalyticsSettings{}.appEventsInitFrames);
+    EXPECT_TRUE(s.appEventsAppId.empty());
+    ASSERT_EQ(errors.size(), 3u);
+    const std::string all = errors[0] + errors[1] + errors[2];
+    for (const char* p : {"/appEventsInitFrames", "/appEventsAppId", "/colour"}) EXPECT_NE(all.find(p), std::string::npos) << p;
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos);
+
+    errors.clear();
+    (void)LoadAnalyticsSettings(file, errors); // now missing: the defaults, quietly
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST(ConsoleLog, StandardOutputGetsOneLinePerCall) {
+    StdoutConsoleLog console;
+    ::testing::internal::CaptureStdout();
+    console.WriteLine("(Analytics) Begin game.");
+    console.WriteLine("LevelStarted: 103");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "(Analytics) Begin game.\nLevelStarted: 103\n");
+}
+
+TEST(HeadlessHaptics, RecordsEachPulseWithItsStrengthAndTime) {
+    double now = 0.5;
+    HeadlessHaptics haptics([&] { return now; });
+    std::vector<std::string> raised;
+    haptics.Pulsed.Subscribe([&](const HapticPulse& p) { raised.emplace_back(HapticStrengthName(p.strength)); });
+    HapticsService& service = haptics;
+    service.Impact(HapticStrength::Medium);
+    now = 2.0;
+    service.Impact(HapticStrength::Heavy);
+    ASSERT_EQ(haptics.pulses().size(), 2u);
+    EXPECT_EQ(haptics.pulses()[0].strength, HapticStrength::Medium);
+    EXPECT_DOUBLE_EQ(haptics.pulses()[1].time, 2.0);
+    EXPECT_EQ(raised, (std::vector<std::string>{"medium", "heavy"}));
+}
+
+} // namespace
+} // namespace br
