@@ -1,0 +1,117 @@
+#include "platform/input/ScriptedInputSource.h"
+
+#include <algorithm>
+
+namespace br {
+
+namespace {
+constexpr double kTolerance = 1e-4;
+}
+
+ScriptedInputSource::ScriptedInputSource(glm::vec2 screenSize) : screenSize_(screenSize) {}
+
+void ScriptedInputSource::Add(Event e) {
+    e.order = nextOrder_++;
+    auto at = std::upper_bound(events_.begin(), events_.end(), e, [](const Event& a, const Event& b) {
+        return a.time < b.time || (a.time == b.time && a.order < b.order);
+    });
+    events_.insert(at, e);
+}
+
+ScriptedInputSource& ScriptedInputSource::Press(double time, glm::vec2 position) {
+    Add({Kind::Press, time, time, position, false, 0});
+    return *this;
+}
+
+ScriptedInputSource& ScriptedInputSource::MoveTo(double time, glm::vec2 position) {
+    Add({Kind::Move, time, time, position, false, 0});
+    return *this;
+}
+
+ScriptedInputSource& ScriptedInputSource::DragTo(double start, double end, glm::vec2 position) {
+    Add({Kind::Drag, start, std::max(start, end), position, false, 0});
+    return *this;
+}
+
+ScriptedInputSource& ScriptedInputSource::Release(double time) {
+    Add({Kind::Release, time, time, {}, false, 0});
+    return *this;
+}
+
+ScriptedInputSource& ScriptedInputSource::Tap(double time, glm::vec2 position, double duration) {
+    Press(time, position);
+    return Release(time + std::max(0.0, duration));
+}
+
+ScriptedInputSource& ScriptedInputSource::SetFocus(double time, bool focused) {
+    Add({Kind::Focus, time, time, {}, focused, 0});
+    return *this;
+}
+
+void ScriptedInputSource::Apply(const Event& e) {
+    switch (e.kind) {
+    case Kind::Press:
+        dragging_ = false;
+        position_ = e.position;
+        if (!held_) {
+            held_ = true;
+            ++presses_;
+        }
+        break;
+    case Kind::Release:
+        if (held_) {
+            held_ = false;
+            ++releases_;
+        }
+        break;
+    case Kind::Move:
+        dragging_ = false;
+        position_ = e.position;
+        break;
+    case Kind::Drag:
+        dragging_ = true;
+        dragFrom_ = position_;
+        dragTo_ = e.position;
+        dragStart_ = e.time;
+        dragEnd_ = e.end;
+        break;
+    case Kind::Focus: focused_ = e.flag; break;
+    }
+}
+
+void ScriptedInputSource::Poll(double now, PointerPoll& out) {
+    lastPoll_ = now;
+    const double reach = now + kTolerance;
+    std::size_t played = 0;
+    for (; played < events_.size() && events_[played].time <= reach; ++played) {
+        const Event& e = events_[played];
+        // Whatever comes next finds the pointer where the drag had taken it by then; a press, a
+        // move or a new drag also ends the drag.
+        if (dragging_) {
+            const double span = dragEnd_ - dragStart_;
+            const double t = span <= 0.0 ? 1.0 : std::clamp((e.time - dragStart_) / span, 0.0, 1.0);
+            position_ = dragFrom_ + (dragTo_ - dragFrom_) * static_cast<float>(t);
+            if (t >= 1.0) dragging_ = false;
+        }
+        Apply(e);
+    }
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(played));
+
+    if (dragging_) {
+        const double span = dragEnd_ - dragStart_;
+        const double t = (span <= 0.0 || reach >= dragEnd_) ? 1.0 : std::clamp((now - dragStart_) / span, 0.0, 1.0);
+        position_ = dragFrom_ + (dragTo_ - dragFrom_) * static_cast<float>(t);
+        if (t >= 1.0) dragging_ = false;
+    }
+
+    out.held = held_;
+    out.position = position_;
+    out.pressesSincePoll = presses_;
+    out.releasesSincePoll = releases_;
+    out.screenSize = screenSize_;
+    out.focused = focused_;
+    presses_ = 0;
+    releases_ = 0;
+}
+
+} // namespace br
