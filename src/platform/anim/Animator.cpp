@@ -17,28 +17,57 @@ namespace {
 constexpr int kMaxPassesPerStep = 64;
 } // namespace
 
-void Animator::Describe(TypeBuilder<Animator>& /*t*/) {}
+bool FieldCodec<AnimatorControllerRef>::Load(AnimatorControllerRef& v, const nlohmann::json& j, LoadContext& ctx) {
+    v.ref = nullptr;
+    AnimatorControllerRef* target = &v;
+    return codec::ReadRef(j, ctx, false, "AnimatorController", [target](Object& found, std::string& why) {
+        auto* c = dynamic_cast<AnimatorController*>(&found);
+        if (!c) {
+            why = "it is not an AnimatorController";
+            return false;
+        }
+        // Bound once the whole file is built, so the animator sits on its object among its relays.
+        if (target->owner) {
+            const std::vector<std::string> missing = UnreceivedAnimationEvents(*c, target->owner->gameObject());
+            if (!missing.empty()) {
+                why = "no relay on object '" + target->owner->gameObject().name + "' receives the clip event";
+                if (missing.size() > 1) why += "s";
+                for (std::size_t i = 0; i < missing.size(); ++i) why += (i ? ", \"" : " \"") + missing[i] + "\"";
+                return false;
+            }
+        }
+        target->ref = c;
+        return true;
+    });
+}
 
-void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
-    controller_ = std::move(controller);
+void Animator::Describe(TypeBuilder<Animator>& t) { t.Field("controller", &Animator::controller_); }
+
+void Animator::SetController(AnimatorController* controller) {
+    controller_.ref = controller;
     ResetState();
+}
+
+void Animator::Sync() {
+    if (controller_.ref.get() != active_ || (active_ && layers_.size() != active_->layers.size())) ResetState();
 }
 
 void Animator::ResetState() {
     ++generation_;
+    active_ = controller_.ref.get();
     floats_.clear();
     flags_.clear();
     consumed_.clear();
     layers_.clear();
     bound_ = false;
-    if (!controller_) return;
-    for (const AnimatorParameter& p : controller_->parameters) {
+    if (!active_) return;
+    for (const AnimatorParameter& p : active_->parameters) {
         floats_.push_back(p.defaultFloat);
         flags_.push_back(p.defaultBool ? 1 : 0);
     }
-    consumed_.assign(controller_->parameters.size(), 0);
-    for (std::size_t i = 0; i < controller_->layers.size(); ++i) {
-        const AnimatorLayerDef& def = controller_->layers[i];
+    consumed_.assign(active_->parameters.size(), 0);
+    for (std::size_t i = 0; i < active_->layers.size(); ++i) {
+        const AnimatorLayerDef& def = active_->layers[i];
         LayerState l;
         l.weight = i == 0 ? 1.0f : def.defaultWeight;
         l.state = def.states.empty() ? -1 : def.defaultState;
@@ -68,79 +97,84 @@ void Animator::OnDisable() {
 // --- Parameters -------------------------------------------------------------------------------------
 
 void Animator::SetTrigger(int hash) {
-    if (!controller_) return;
-    const int p = controller_->FindParameter(hash);
-    if (p >= 0 && controller_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Trigger)
+    Sync();
+    if (!active_) return;
+    const int p = active_->FindParameter(hash);
+    if (p >= 0 && active_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Trigger)
         flags_[static_cast<std::size_t>(p)] = 1;
 }
 
 void Animator::ResetTrigger(int hash) {
-    if (!controller_) return;
-    const int p = controller_->FindParameter(hash);
-    if (p >= 0 && controller_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Trigger)
+    Sync();
+    if (!active_) return;
+    const int p = active_->FindParameter(hash);
+    if (p >= 0 && active_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Trigger)
         flags_[static_cast<std::size_t>(p)] = 0;
 }
 
 bool Animator::IsTriggerSet(int hash) const {
-    if (!controller_) return false;
-    const int p = controller_->FindParameter(hash);
-    return p >= 0 && controller_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Trigger &&
+    if (!current()) return false;
+    const int p = active_->FindParameter(hash);
+    return p >= 0 && active_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Trigger &&
            flags_[static_cast<std::size_t>(p)] != 0;
 }
 
 void Animator::SetFloat(int hash, float value) {
-    if (!controller_) return;
-    const int p = controller_->FindParameter(hash);
-    if (p >= 0 && controller_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Float)
+    Sync();
+    if (!active_) return;
+    const int p = active_->FindParameter(hash);
+    if (p >= 0 && active_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Float)
         floats_[static_cast<std::size_t>(p)] = value;
 }
 
 float Animator::GetFloat(int hash) const {
-    if (!controller_) return 0.0f;
-    const int p = controller_->FindParameter(hash);
+    if (!current()) return 0.0f;
+    const int p = active_->FindParameter(hash);
     return p >= 0 ? floats_[static_cast<std::size_t>(p)] : 0.0f;
 }
 
 void Animator::SetBool(int hash, bool value) {
-    if (!controller_) return;
-    const int p = controller_->FindParameter(hash);
-    if (p >= 0 && controller_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Bool)
+    Sync();
+    if (!active_) return;
+    const int p = active_->FindParameter(hash);
+    if (p >= 0 && active_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Bool)
         flags_[static_cast<std::size_t>(p)] = value ? 1 : 0;
 }
 
 bool Animator::GetBool(int hash) const {
-    if (!controller_) return false;
-    const int p = controller_->FindParameter(hash);
-    return p >= 0 && controller_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Bool &&
+    if (!current()) return false;
+    const int p = active_->FindParameter(hash);
+    return p >= 0 && active_->parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Bool &&
            flags_[static_cast<std::size_t>(p)] != 0;
 }
 
 // --- Layers -----------------------------------------------------------------------------------------
 
 void Animator::SetLayerWeight(int layer, float weight) {
+    Sync();
     if (layer <= 0 || layer >= layerCount()) return;
     layers_[static_cast<std::size_t>(layer)].weight = math::Clamp01(weight);
 }
 
 float Animator::GetLayerWeight(int layer) const {
-    if (layer < 0 || layer >= layerCount()) return 0.0f;
+    if (!current() || layer < 0 || layer >= layerCount()) return 0.0f;
     return layers_[static_cast<std::size_t>(layer)].weight;
 }
 
 const std::string& Animator::currentStateName(int layer) const {
     static const std::string none;
-    if (layer < 0 || layer >= layerCount()) return none;
+    if (!current() || layer < 0 || layer >= layerCount()) return none;
     const LayerState& l = layers_[static_cast<std::size_t>(layer)];
     if (l.state < 0) return none;
-    return controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)].name;
+    return active_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)].name;
 }
 
 float Animator::normalizedTime(int layer) const {
-    if (layer < 0 || layer >= layerCount()) return 0.0f;
+    if (!current() || layer < 0 || layer >= layerCount()) return 0.0f;
     const LayerState& l = layers_[static_cast<std::size_t>(layer)];
     if (l.state < 0) return 0.0f;
-    const auto& state = controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)];
-    const AnimationClip& clip = controller_->clips[static_cast<std::size_t>(state.clip)];
+    const auto& state = active_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)];
+    const AnimationClip& clip = active_->clips[static_cast<std::size_t>(state.clip)];
     return static_cast<float>(l.passes) + l.time / clip.length;
 }
 
@@ -153,22 +187,22 @@ void Animator::Bind() {
     parts_.clear();
     pose_.clear();
     receivers_.clear();
-    if (!controller_) return;
+    if (!active_) return;
     Transform& root = transform();
-    for (const std::string& path : controller_->bindingPaths) {
+    for (const std::string& path : active_->bindingPaths) {
         Transform* part = path.empty() ? &root : root.Find(path);
         if (!part) Logger::Log("Animator on " + gameObject().name + ": no part \"" + path + "\"", LogLevel::Warning);
         parts_.emplace_back(part ? &part->gameObject() : nullptr);
     }
     pose_.resize(parts_.size());
     const auto& registry = AnimationEventRegistry::Get();
-    receivers_.resize(controller_->eventNames.size());
-    for (std::size_t e = 0; e < controller_->eventNames.size(); ++e) {
+    receivers_.resize(active_->eventNames.size());
+    for (std::size_t e = 0; e < active_->eventNames.size(); ++e) {
         for (const auto& c : gameObject().components())
-            if (const AnimationEventHandler* h = registry.Find(c->typeName(), controller_->eventNames[e]))
+            if (const AnimationEventHandler* h = registry.Find(c->typeName(), active_->eventNames[e]))
                 receivers_[e].push_back({Ref<Component>(c.get()), h});
         if (receivers_[e].empty())
-            Logger::Log("Animator on " + gameObject().name + ": nothing receives \"" + controller_->eventNames[e] + "\"",
+            Logger::Log("Animator on " + gameObject().name + ": nothing receives \"" + active_->eventNames[e] + "\"",
                         LogLevel::Error);
     }
 }
@@ -176,9 +210,8 @@ void Animator::Bind() {
 // --- Stepping ---------------------------------------------------------------------------------------
 
 void Animator::Step(float deltaTime) {
-    if (!controller_ || layers_.empty()) return;
-    // Held for the step: an event handler may swap the controller.
-    const std::shared_ptr<const AnimatorController> keep = controller_;
+    Sync();
+    if (!active_ || layers_.empty()) return;
     if (!bound_) Bind();
     const std::uint32_t generation = generation_;
     bool completed = true;
@@ -199,8 +232,8 @@ void Animator::Step(float deltaTime) {
 bool Animator::AdvanceLayer(std::size_t layerIndex, float deltaTime) {
     LayerState& l = layers_[layerIndex];
     if (l.state < 0) return true;
-    const auto& state = controller_->layers[layerIndex].states[static_cast<std::size_t>(l.state)];
-    const AnimationClip& clip = controller_->clips[static_cast<std::size_t>(state.clip)];
+    const auto& state = active_->layers[layerIndex].states[static_cast<std::size_t>(l.state)];
+    const AnimationClip& clip = active_->clips[static_cast<std::size_t>(state.clip)];
     const float advance = deltaTime * state.speed;
     if (advance <= 0.0f) return true;
     const bool fire = layerIndex == 0 || l.weight > 0.0f;
@@ -272,13 +305,13 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 void Animator::TakeTransitions(std::size_t layerIndex) {
     LayerState& l = layers_[layerIndex];
     if (l.state < 0) return;
-    const AnimatorLayerDef& def = controller_->layers[layerIndex];
+    const AnimatorLayerDef& def = active_->layers[layerIndex];
     for (const AnimatorTransition& t : def.transitions) {
         if (t.from != AnimatorTransition::kAnyState && t.from != l.state) continue;
         if (t.hasExitTime && normalizedTime(static_cast<int>(layerIndex)) < t.exitTime) continue;
         if (!ConditionsHold(t)) continue;
         for (const TransitionCondition& c : t.conditions)
-            if (controller_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+            if (active_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
                 consumed_[static_cast<std::size_t>(c.parameter)] = 1;
         EnterState(l, t.to);
         return; // one transition per layer and frame
@@ -298,8 +331,8 @@ void Animator::ApplyPose() {
         const LayerState& l = layers_[i];
         const float w = i == 0 ? 1.0f : l.weight;
         if (l.state < 0 || w <= 0.0f) continue;
-        const auto& state = controller_->layers[i].states[static_cast<std::size_t>(l.state)];
-        const AnimationClip& clip = controller_->clips[static_cast<std::size_t>(state.clip)];
+        const auto& state = active_->layers[i].states[static_cast<std::size_t>(l.state)];
+        const AnimationClip& clip = active_->clips[static_cast<std::size_t>(state.clip)];
         for (const ClipCurve& curve : clip.curves) {
             const std::size_t b = static_cast<std::size_t>(curve.binding);
             GameObject* part = parts_[b].get();

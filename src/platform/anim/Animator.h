@@ -20,26 +20,48 @@
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace br {
 
-class AnimationSystem;
+class Animator;
+
+/// The animator's controller as content writes it: the name of a controller asset. Binding it also
+/// checks that every event the controller's clips call has a receiver among the relays on the
+/// animator's object, so a clip calling a missing operation is a load error at that field.
+struct AnimatorControllerRef {
+    Ref<AnimatorController> ref;
+    const Animator* owner = nullptr;
+};
+
+template <>
+struct FieldCodec<AnimatorControllerRef> {
+    static bool Load(AnimatorControllerRef& v, const nlohmann::json& j, LoadContext& ctx);
+    static void Save(const AnimatorControllerRef& v, nlohmann::json& out, SaveContext& ctx) { ctx.WriteRef(v.ref.get(), out); }
+};
+template <>
+struct RefTraits<AnimatorControllerRef> {
+    static void Visit(AnimatorControllerRef& v, RefVisitor& visitor) { visitor.Visit(v.ref); }
+};
 
 class Animator : public Behaviour {
     BR_COMPONENT(Animator)
 public:
+    /// Authored: "controller" (asset name).
     static void Describe(TypeBuilder<Animator>& t);
+
+    Animator() { controller_.owner = this; }
+    /// A copy takes the controller only: its state starts over from the controller's defaults.
+    Animator(const Animator& other) : Behaviour(other), controller_{other.controller_.ref, this} {}
+    Animator& operator=(const Animator&) = delete;
 
     static constexpr int StringToHash(std::string_view name) { return AnimatorHash(name); }
 
     /// Replaces the controller; parameters, layer weights and states start from its defaults.
-    void SetController(std::shared_ptr<const AnimatorController> controller);
-    const AnimatorController* controller() const { return controller_.get(); }
-    const std::shared_ptr<const AnimatorController>& sharedController() const { return controller_; }
+    void SetController(AnimatorController* controller);
+    AnimatorController* controller() const { return controller_.ref.get(); }
 
     // Parameters. A name the controller does not declare (or of another kind) is ignored.
     void SetTrigger(int hash);
@@ -97,6 +119,9 @@ private:
         const AnimationEventHandler* handler = nullptr;
     };
 
+    /// Starts the state over if the controller changed (or went) since it was built.
+    void Sync();
+    bool current() const { return active_ != nullptr && controller_.ref.get() == active_; }
     void ResetState();
     void Bind();
     bool AdvanceLayer(std::size_t layer, float deltaTime); ///< false when an event stopped this animator
@@ -106,7 +131,8 @@ private:
     void EnterState(LayerState& layer, int state);
     void ApplyPose();
 
-    std::shared_ptr<const AnimatorController> controller_;
+    AnimatorControllerRef controller_;
+    const AnimatorController* active_ = nullptr; ///< the controller the state below was built for
     std::vector<float> floats_;          ///< by parameter index
     std::vector<std::uint8_t> flags_;    ///< bool and trigger values, by parameter index
     std::vector<std::uint8_t> consumed_; ///< triggers taken by a transition this step

@@ -349,12 +349,10 @@ void ReadLayer(Reader& r, const json& j, const std::string& at, AnimatorControll
 
 } // namespace
 
-std::shared_ptr<AnimatorController> ParseAnimatorController(const nlohmann::json& doc, std::string name,
-                                                            AssetIssues& issues) {
+std::unique_ptr<AnimatorController> ParseAnimatorController(const nlohmann::json& doc, AssetIssues& issues) {
     Reader r(issues);
     const std::size_t before = r.count();
-    auto c = std::make_shared<AnimatorController>();
-    c->name = std::move(name);
+    auto c = std::make_unique<AnimatorController>();
     if (!r.Object(doc, "")) return nullptr;
     r.OnlyKeys(doc, "", {"parameters", "clips", "layers"});
     if (doc.contains("parameters")) ReadParameters(r, doc["parameters"], "/parameters", *c);

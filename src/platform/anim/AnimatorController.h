@@ -28,6 +28,7 @@
 // (float, against "value").
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AssetIssue.h"
+#include "platform/content/Asset.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -91,9 +92,8 @@ struct AnimatorLayerDef {
     std::vector<AnimatorTransition> transitions; ///< any-state ones are tried first, then in file order
 };
 
-class AnimatorController {
+class AnimatorController final : public Asset {
 public:
-    std::string name;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimationClip> clips;
     std::vector<AnimatorLayerDef> layers;
@@ -109,7 +109,6 @@ public:
 
 /// Reads a controller from its JSON document. On any problem returns null and appends where and why
 /// to `issues` (all problems found, not only the first).
-std::shared_ptr<AnimatorController> ParseAnimatorController(const nlohmann::json& doc, std::string name,
-                                                            AssetIssues& issues);
+std::unique_ptr<AnimatorController> ParseAnimatorController(const nlohmann::json& doc, AssetIssues& issues);
 
 } // namespace br

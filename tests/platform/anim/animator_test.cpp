@@ -33,9 +33,9 @@ public:
     std::vector<std::string> calls;
 };
 
-std::shared_ptr<AnimatorController> Parse(const char* text) {
+std::unique_ptr<AnimatorController> Parse(const char* text) {
     AssetIssues issues;
-    auto c = ParseAnimatorController(nlohmann::json::parse(text), "test", issues);
+    auto c = ParseAnimatorController(nlohmann::json::parse(text), issues);
     for (const auto& i : issues) ADD_FAILURE() << i.pointer << ": " << i.reason;
     return c;
 }
@@ -76,6 +76,7 @@ constexpr const char* kController = R"({
 })";
 
 struct Rig {
+    std::unique_ptr<AnimatorController> controller = Parse(kController); // the content library's part
     World world;
     GameObject& root = world.CreateObject("Hero");
     GameObject& body = world.CreateObject("Body", &root.transform());
@@ -87,7 +88,7 @@ struct Rig {
         AnimationEventRegistry::Get().Register<RecordingAnimationEvents>();
         relay = root.AddComponent<RecordingAnimationEvents>();
         animator = root.AddComponent<Animator>();
-        animator->SetController(Parse(kController));
+        animator->SetController(controller.get());
     }
     void Run(float seconds, float dt) {
         for (float t = 0.0f; t < seconds - 1e-4f; t += dt) world.Step(dt);
@@ -200,13 +201,14 @@ TEST(Animator, UnknownParametersAreIgnoredAndReadAsDefaults) {
 }
 
 TEST(Animator, CopiesOfATemplateStartFromTheControllerDefaults) {
+    auto controller = Parse(kController);
     World assets(World::Kind::Assets);
     AnimationEventRegistry::Get().Register<RecordingAnimationEvents>();
     GameObject& tmpl = assets.CreateObject("Hero");
     assets.CreateObject("Arm", &assets.CreateObject("Body", &tmpl.transform()).transform());
     tmpl.AddComponent<RecordingAnimationEvents>();
     auto* a = tmpl.AddComponent<Animator>();
-    a->SetController(Parse(kController));
+    a->SetController(controller.get());
     a->SetTrigger("Attack");
 
     World live;

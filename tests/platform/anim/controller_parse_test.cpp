@@ -20,7 +20,7 @@ TEST(AnimatorControllerParse, BuildsBindingAndEventTablesOnce) {
       "layers": [ {"defaultState": "Second", "states": [ {"name": "First", "clip": "A"}, {"name": "Second", "clip": "B", "speed": 2} ],
                    "transitions": [ {"from": "First", "to": "Second", "exitTime": 1},
                                     {"from": "*", "to": "First", "conditions": [ {"parameter": "Open", "mode": "ifNot"} ]} ]} ]
-    })"), "chest", issues);
+    })"), issues);
     ASSERT_TRUE(c) << (issues.empty() ? "" : issues[0].pointer + ": " + issues[0].reason);
     EXPECT_EQ(c->bindingPaths, (std::vector<std::string>{"Lid", ""}));
     EXPECT_EQ(c->eventNames, (std::vector<std::string>{"OnCharge", "OnChestOpen"}));
@@ -71,7 +71,7 @@ TEST(AnimatorControllerParse, ReportsWhereAndWhyForBadContent) {
     };
     for (const Case& c : cases) {
         AssetIssues issues;
-        auto controller = ParseAnimatorController(nlohmann::json::parse(c.doc), "bad", issues);
+        auto controller = ParseAnimatorController(nlohmann::json::parse(c.doc), issues);
         EXPECT_FALSE(controller) << c.doc;
         ASSERT_FALSE(issues.empty()) << c.doc;
         bool found = false;
