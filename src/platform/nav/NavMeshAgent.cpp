@@ -1,0 +1,85 @@
+#include "platform/nav/NavMeshAgent.h"
+
+#include "platform/core/World.h"
+#include "platform/nav/NavigationWorld.h"
+
+#include <cassert>
+
+namespace br {
+
+void NavMeshAgent::OnCreate() {
+    nav_ = world().service<NavigationWorld>();
+    assert(nav_ && "a NavMeshAgent needs a NavigationWorld service in its world");
+}
+
+void NavMeshAgent::OnEnable() {
+    if (nav_) nav_->Register(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (nav_) nav_->Unregister(*this);
+    mode_ = Mode::Idle;
+    arrived_ = false;
+}
+
+bool NavMeshAgent::SetDestination(const glm::vec3& target) {
+    if (!nav_ || crowdIndex_ < 0) return false;
+    // Asked again for where it already stands (brains repeat their goal every frame): stay put
+    // rather than creep on with a fresh plan each frame.
+    if (mode_ == Mode::Path && arrived_ && glm::distance(target, destination_) < 0.01f) return true;
+    glm::vec3 snapped;
+    if (!nav_->RequestDestination(*this, target, snapped)) return false;
+    mode_ = Mode::Path;
+    arrived_ = false;
+    destination_ = snapped;
+    return true;
+}
+
+void NavMeshAgent::ResetPath() {
+    if (nav_) nav_->ResetRequest(*this);
+    mode_ = Mode::Idle;
+    arrived_ = false;
+    scriptVelocity_ = glm::vec3(0.0f);
+}
+
+void NavMeshAgent::SetVelocity(const glm::vec3& velocity) {
+    if (!nav_ || crowdIndex_ < 0) return;
+    nav_->RequestVelocity(*this, velocity);
+    mode_ = Mode::Velocity;
+    arrived_ = false;
+    scriptVelocity_ = velocity;
+}
+
+bool NavMeshAgent::Warp(const glm::vec3& position) {
+    if (!nav_) return false;
+    glm::vec3 placed;
+    if (!nav_->WarpAgent(*this, position, placed)) return false;
+    mode_ = Mode::Idle;
+    arrived_ = false;
+    return true;
+}
+
+glm::vec3 NavMeshAgent::velocity() const {
+    glm::vec3 v(0.0f);
+    if (nav_) nav_->ReadAgent(*this, &v, nullptr, nullptr, nullptr);
+    return v;
+}
+
+glm::vec3 NavMeshAgent::desiredVelocity() const {
+    glm::vec3 v(0.0f);
+    if (nav_) nav_->ReadAgent(*this, nullptr, &v, nullptr, nullptr);
+    return v;
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!nav_ || mode_ != Mode::Path || arrived_) return 0.0f;
+    float d = 0.0f;
+    nav_->ReadAgent(*this, nullptr, nullptr, &d, nullptr);
+    return d;
+}
+
+bool NavMeshAgent::isOnNavMesh() const { return nav_ && nav_->AgentOnMesh(*this); }
+
+bool NavMeshAgent::hasPath() const { return mode_ == Mode::Path && !arrived_; }
+
+} // namespace br
