@@ -108,7 +108,7 @@ std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir, std::o
         return inMemory("the data directory " + Quoted(dataDir) + " is not writable (" + std::strerror(errno) + ")");
 
     const fs::path file = dataDir / kFileName;
-    auto first = SqliteSettingsStore::Open(file, log);
+    auto first = SqliteSettingsStore::Open(file);
     if (first.store) return std::move(first.store);
     if (!first.badFile) return inMemory("cannot open " + Quoted(file) + " (" + first.reason + ")");
 
@@ -117,7 +117,7 @@ std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir, std::o
     const std::string what = Quoted(file) + " is unreadable or corrupt (" + first.reason + ")";
     if (aside.empty()) return inMemory(what + " and could not be moved aside (" + moveError + ")");
 
-    auto fresh = SqliteSettingsStore::Open(file, log);
+    auto fresh = SqliteSettingsStore::Open(file);
     if (!fresh.store)
         return inMemory(what + "; moved it to " + Quoted(aside) + " but a fresh store cannot be opened either (" +
                         fresh.reason + ")");

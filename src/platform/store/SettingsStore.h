@@ -35,7 +35,7 @@ std::filesystem::path DataDirectory(std::optional<std::filesystem::path> overrid
 
 /// The settings store kept in `dataDir`/settings.db. Never fails: a corrupt or unreadable file is
 /// moved aside and a fresh store starts; a directory that cannot be written gives an in-memory
-/// store. Either case writes one line to `log`.
+/// store. Either case writes one line to `log` (used only during the call).
 std::unique_ptr<SettingsStore> OpenSettingsStore(const std::filesystem::path& dataDir, std::ostream& log);
 std::unique_ptr<SettingsStore> OpenSettingsStore(const std::filesystem::path& dataDir);
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <ostream>
+#include <iostream>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -118,7 +118,7 @@ std::string SchemaProblem(const std::vector<Column>& cols) {
 
 } // namespace
 
-SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem::path& file, std::ostream& log) {
+SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem::path& file) {
     OpenResult result;
     std::error_code ec;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
@@ -165,7 +165,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
     if (std::string problem = SchemaProblem(cols); !problem.empty()) return fail(SQLITE_CORRUPT, problem);
 
-    std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, conn.release(), log));
+    std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, conn.release()));
     std::string error;
     if (!store->Prepare(error)) {
         result.reason = error;
@@ -175,8 +175,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
     return result;
 }
 
-SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file, sqlite3* db, std::ostream& log)
-    : file_(std::move(file)), db_(db), log_(log) {}
+SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file, sqlite3* db) : file_(std::move(file)), db_(db) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
     for (sqlite3_stmt* s : {get_, set_, delete_, deleteAll_}) sqlite3_finalize(s);
@@ -209,7 +208,7 @@ void SqliteSettingsStore::ReportFailure(const char* what, const std::string& key
     std::string line = std::string("settings: could not ") + what + " '" + key + "' in '" + file_.string() + "' (" +
                        sqlite3_errmsg(db_) + "); further failures are not reported";
     std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    log_ << line << std::endl;
+    std::cerr << line << std::endl;
 }
 
 bool SqliteSettingsStore::Run(sqlite3_stmt* statement, const char* what, const std::string& key) {

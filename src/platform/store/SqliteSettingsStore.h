@@ -7,7 +7,6 @@
 #include "platform/store/SettingsStore.h"
 
 #include <filesystem>
-#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -28,8 +27,8 @@ public:
     };
 
     /// Opens (creating if needed) the store in `file`. On failure the file is left as it was.
-    /// Failures of later reads and writes are reported once to `log`, which must outlive the store.
-    static OpenResult Open(const std::filesystem::path& file, std::ostream& log);
+    /// Failures of later reads and writes go to stderr, once.
+    static OpenResult Open(const std::filesystem::path& file);
 
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
@@ -47,7 +46,7 @@ public:
     int failureCount() const { return failures_; }
 
 private:
-    SqliteSettingsStore(std::filesystem::path file, sqlite3* db, std::ostream& log);
+    SqliteSettingsStore(std::filesystem::path file, sqlite3* db);
     bool Prepare(std::string& error);
     /// Runs a statement that returns no rows; resets it whatever happens.
     bool Run(sqlite3_stmt* statement, const char* what, const std::string& key);
@@ -55,7 +54,6 @@ private:
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
-    std::ostream& log_;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
