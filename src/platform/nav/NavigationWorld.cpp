@@ -524,18 +524,6 @@ void NavigationWorld::SyncObstacles() {
     dtTileCache& tc = *impl_->tiles;
     bool changed = false;
 
-    // Removals first, so that a moved blocker's old pieces make room for its new ones.
-    std::size_t kept = 0;
-    for (std::uint32_t ref : pendingRemovals_) {
-        const dtStatus s = tc.removeObstacle(ref);
-        if (dtStatusDetail(s, DT_BUFFER_TOO_SMALL)) pendingRemovals_[kept++] = ref; // request queue full: next frame
-        else {
-            changed = true;
-            if (dtStatusSucceed(s)) --impl_->carved;
-        }
-    }
-    pendingRemovals_.resize(kept);
-
     const NavBuildSettings& b = settings_.build;
     for (NavMeshObstacle* o : obstacles_) {
         const Transform& t = o->transform();
@@ -593,6 +581,18 @@ void NavigationWorld::SyncObstacles() {
             changed = true;
         }
     }
+    // Switched-off blockers and the old places of moved ones go in the same update as the new cuts.
+    std::size_t kept = 0;
+    for (std::uint32_t ref : pendingRemovals_) {
+        const dtStatus s = tc.removeObstacle(ref);
+        if (dtStatusDetail(s, DT_BUFFER_TOO_SMALL)) pendingRemovals_[kept++] = ref; // request queue full: next frame
+        else {
+            changed = true;
+            if (dtStatusSucceed(s)) --impl_->carved;
+        }
+    }
+    pendingRemovals_.resize(kept);
+
     if (!changed) return;
 
     // Each update rebuilds at most one tile; finish them all now so agents plan on the new mesh
