@@ -2,7 +2,8 @@
 
 namespace br {
 
-Input::Input(World& world, InputSource& source) : world_(world), source_(source) {
+Input::Input(World& world, InputSource& source)
+    : world_(world), source_(source), screenSize_(source.screenSize()) {
     world_.AddSystem(FramePhase::Input, *this);
 }
 
@@ -19,7 +20,7 @@ void Input::Step(FramePhase phase) {
     down_ = poll_.pressesSincePoll > 0 || (held_ && !wasHeld);
     up_ = poll_.releasesSincePoll > 0 || (!held_ && wasHeld);
     position_ = poll_.position;
-    screenSize_ = poll_.screenSize;
+    screenSize_ = source_.screenSize();
     sampledFrame_ = world_.time().frameCount;
     if (poll_.focused != focused_) {
         focused_ = poll_.focused;

@@ -28,6 +28,7 @@ public:
     bool pointerHeld() const { return held_; }  ///< is down now
     bool pointerUp() const { return up_; }      ///< came up in this frame
     glm::vec2 pointerPosition() const { return position_; }
+    /// Known from construction on, so behaviours created before the first frame can use it.
     glm::vec2 screenSize() const { return screenSize_; }
     bool focused() const { return focused_; }
     /// The world frame whose input this is (0 before the first sample).

@@ -14,7 +14,6 @@ struct PointerPoll {
     glm::vec2 position{0.0f};    ///< pixels, origin at the bottom-left of the screen, y up
     int pressesSincePoll = 0;    ///< down transitions since the previous poll [>= 0]
     int releasesSincePoll = 0;   ///< up transitions since the previous poll [>= 0]
-    glm::vec2 screenSize{0.0f};  ///< pixels
     bool focused = true;         ///< the application has the input focus
 };
 
@@ -24,6 +23,9 @@ public:
     /// Reports the pointer as of `unscaledTime` (seconds of real time since the world started) and
     /// forgets the edges it reported.
     virtual void Poll(double unscaledTime, PointerPoll& out) = 0;
+    /// The screen (or window) size in pixels now. Asked before the first frame too: behaviours
+    /// created while a scene loads size themselves by it.
+    virtual glm::vec2 screenSize() const = 0;
     /// Hides or shows the system cursor where there is one.
     virtual void SetCursorVisible(bool /*visible*/) {}
 };

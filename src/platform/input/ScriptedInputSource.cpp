@@ -108,7 +108,6 @@ void ScriptedInputSource::Poll(double now, PointerPoll& out) {
     out.position = position_;
     out.pressesSincePoll = presses_;
     out.releasesSincePoll = releases_;
-    out.screenSize = screenSize_;
     out.focused = focused_;
     presses_ = 0;
     releases_ = 0;

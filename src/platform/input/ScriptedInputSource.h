@@ -32,6 +32,7 @@ public:
     void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
 
     void Poll(double unscaledTime, PointerPoll& out) override;
+    glm::vec2 screenSize() const override { return screenSize_; }
     void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
 
     bool cursorVisible() const { return cursorVisible_; }
