@@ -28,9 +28,9 @@ br::SoundLibrary& Library() {
 void BM_MixBuffer(benchmark::State& state) {
     const auto voices = static_cast<std::size_t>(state.range(0));
     br::Mixer mixer(2, 64);
-    mixer.SetMusicClip(Library().Find("arena"));
+    mixer.SetMusicClip(Library().Find("ArenaTrack"));
     mixer.PlayMusic();
-    const br::AudioClipPtr clips[] = {Library().Find("death"), Library().Find("win"), Library().Find("fail")};
+    const br::AudioClipPtr clips[] = {Library().Find("Death"), Library().Find("Win"), Library().Find("Fail")};
     std::vector<float> out(512 * 2);
     std::size_t allocs = 0, mixes = 0;
     for (auto _ : state) {

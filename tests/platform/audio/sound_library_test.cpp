@@ -24,7 +24,7 @@ TEST(SoundLibrary, RendersEveryShippedDefinitionToAnAudibleUnclippedClip) {
     library.AddDirectory(fs::path(BR_CONTENT_DIR) / "music", ClipSource::Music, errors);
     for (const auto& e : errors) ADD_FAILURE() << e.file << " " << e.pointer << ": " << e.reason;
 
-    for (const char* name : {"win", "fail", "button_click", "hit", "death", "footstep", "coin_pickup", "ambient", "arena"}) {
+    for (const char* name : {"Win", "Fail", "ButtonClick", "Hit", "Death", "Footstep", "CoinPickup", "AmbientTrack", "ArenaTrack"}) {
         const AudioClipPtr clip = library.Find(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_EQ(clip->name, name);
@@ -34,9 +34,9 @@ TEST(SoundLibrary, RendersEveryShippedDefinitionToAnAudibleUnclippedClip) {
         EXPECT_LE(peak, 1.0f) << name << " clips before any volume scale";
     }
     // The music loops are whole bars; the effects are short.
-    EXPECT_NEAR(library.Find("ambient")->duration(), 64 * 60.0 / (84 * 4), 1e-3);
-    EXPECT_EQ(library.Find("arena")->channels, 2);
-    EXPECT_LT(library.Find("footstep")->duration(), 0.2);
+    EXPECT_NEAR(library.Find("AmbientTrack")->duration(), 64 * 60.0 / (84 * 4), 1e-3);
+    EXPECT_EQ(library.Find("ArenaTrack")->channels, 2);
+    EXPECT_LT(library.Find("Footstep")->duration(), 0.2);
 }
 
 class BadFiles : public ::testing::Test {
