@@ -1,0 +1,58 @@
+#pragma once
+// The world's camera service: knows the live virtual cameras and the brains, carries the camera
+// shake impulses, and steps the brains once per frame at FramePhase::Camera (after late frame
+// steps, so views moved there are shown in the same frame).
+#include "platform/core/Ref.h"
+#include "platform/core/World.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace br {
+
+class CameraBrain;
+class VirtualCamera;
+
+/// One camera shake: a displacement signal started by an ImpulseSource.
+struct CameraImpulse {
+    glm::vec3 velocity{0.0f, -1.0f, 0.0f}; ///< direction and strength (force x the source's direction)
+    double startTime = 0.0;                ///< game time
+    float duration = 0.5f;                 ///< seconds until it has settled [> 0]
+    float frequency = 12.0f;               ///< oscillations per second
+    float amplitude = 0.25f;               ///< world units of displacement per unit of velocity
+};
+
+class CameraSystem final : public FrameSystem {
+public:
+    explicit CameraSystem(World& world);
+    ~CameraSystem() override;
+    CameraSystem(const CameraSystem&) = delete;
+    CameraSystem& operator=(const CameraSystem&) = delete;
+
+    /// The world's camera system, installed on first use.
+    static CameraSystem& Of(World& world);
+
+    void Step(FramePhase phase) override;
+
+    void AddCamera(VirtualCamera& camera);
+    void RemoveCamera(VirtualCamera& camera);
+    void AddBrain(CameraBrain& brain);
+    std::uint64_t NextActivationOrder() { return ++activations_; }
+    /// The live virtual camera of highest priority (ties: enabled last), or null.
+    VirtualCamera* HighestPriority() const;
+
+    void AddImpulse(const CameraImpulse& impulse);
+    const std::vector<CameraImpulse>& impulses() const { return impulses_; }
+
+private:
+    World& world_;
+    std::vector<Ref<VirtualCamera>> cameras_;
+    std::vector<Ref<CameraBrain>> brains_;
+    std::vector<CameraImpulse> impulses_;
+    std::uint64_t activations_ = 0;
+};
+
+/// Registers the camera component types with the type registry.
+void RegisterCameraTypes();
+
+} // namespace br

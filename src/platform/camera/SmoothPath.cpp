@@ -1,0 +1,144 @@
+#include "platform/camera/SmoothPath.h"
+
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace br {
+
+namespace {
+// Bisection halves the bracket (two coarse steps wide) this many times: 2^-20 of a step is far
+// below anything a camera can show.
+constexpr int kRefineIterations = 20;
+} // namespace
+
+void SmoothPath::Describe(TypeBuilder<SmoothPath>& t) {
+    t.Field("waypoints", &SmoothPath::waypoints);
+    t.Field("looped", &SmoothPath::looped);
+}
+
+float SmoothPath::maxPosition() const {
+    const std::size_t n = waypoints.size();
+    if (n < 2) return 0.0f;
+    return static_cast<float>(looped ? n : n - 1);
+}
+
+float SmoothPath::StandardizePosition(float pos) const {
+    const float max = maxPosition();
+    if (max <= 0.0f || !std::isfinite(pos)) return 0.0f;
+    if (!looped) return std::clamp(pos, 0.0f, max);
+    float w = std::fmod(pos, max);
+    if (w < 0.0f) w += max;
+    return w >= max ? 0.0f : w;
+}
+
+glm::vec3 SmoothPath::LocalAt(float pos, glm::vec3* derivative) const {
+    const std::size_t n = waypoints.size();
+    if (derivative) *derivative = glm::vec3(0.0f);
+    if (n == 0) return glm::vec3(0.0f);
+    if (n == 1) return waypoints[0];
+    pos = StandardizePosition(pos);
+    const int segments = static_cast<int>(looped ? n : n - 1);
+    int i = std::min(static_cast<int>(pos), segments - 1);
+    const float t = pos - static_cast<float>(i);
+    const int count = static_cast<int>(n);
+    auto point = [&](int k) -> glm::vec3 {
+        if (looped) return waypoints[static_cast<std::size_t>(((k % count) + count) % count)];
+        // Past the ends, mirror the neighbour: the curve leaves an end heading at its neighbour.
+        if (k < 0) return 2.0f * waypoints[0] - waypoints[1];
+        if (k >= count) return 2.0f * waypoints[n - 1] - waypoints[n - 2];
+        return waypoints[static_cast<std::size_t>(k)];
+    };
+    const glm::vec3 p0 = point(i - 1), p1 = point(i), p2 = point(i + 1), p3 = point(i + 2);
+    // Uniform Catmull-Rom: passes through p1 at t = 0 and p2 at t = 1.
+    const glm::vec3 a = 2.0f * p1;
+    const glm::vec3 b = p2 - p0;
+    const glm::vec3 c = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
+    const glm::vec3 d = -p0 + 3.0f * p1 - 3.0f * p2 + p3;
+    if (derivative) *derivative = 0.5f * (b + 2.0f * c * t + 3.0f * d * t * t);
+    return 0.5f * (a + b * t + c * t * t + d * t * t * t);
+}
+
+glm::vec3 SmoothPath::EvaluateLocalPosition(float pos) const { return LocalAt(pos, nullptr); }
+
+glm::vec3 SmoothPath::EvaluatePosition(float pos) const { return transform().TransformPoint(LocalAt(pos, nullptr)); }
+
+glm::vec3 SmoothPath::EvaluateTangent(float pos) const {
+    glm::vec3 d;
+    LocalAt(pos, &d);
+    return glm::vec3(transform().localToWorld() * glm::vec4(d, 0.0f));
+}
+
+float SmoothPath::FindClosestPoint(const glm::vec3& p, int startSegment, int searchRadius, int stepsPerSegment) const {
+    const float max = maxPosition();
+    if (max <= 0.0f) return 0.0f;
+    // Search in the path's own space, with the world distance: one matrix for every sample.
+    const glm::mat4 toWorld = transform().localToWorld();
+    auto at = [&](float s) { return glm::vec3(toWorld * glm::vec4(LocalAt(s, nullptr), 1.0f)); };
+
+    float start = 0.0f, end = max;
+    if (searchRadius >= 0) {
+        start = static_cast<float>(startSegment - searchRadius);
+        end = static_cast<float>(startSegment + searchRadius + 1);
+        if (!looped) {
+            start = std::clamp(start, 0.0f, max);
+            end = std::clamp(end, 0.0f, max);
+        } else if (end - start >= max) {
+            start = 0.0f;
+            end = max;
+        }
+    }
+    const int steps = std::clamp(stepsPerSegment, 1, 100);
+    const float step = 1.0f / static_cast<float>(steps);
+    const int samples = std::max(1, static_cast<int>(std::ceil((end - start) * static_cast<float>(steps) - 1e-4f)));
+
+    // Coarse pass: the nearest point of each chord between consecutive samples.
+    float best = start;
+    float bestDist = std::numeric_limits<float>::max();
+    glm::vec3 prev = at(start);
+    float prevPos = start;
+    for (int k = 1; k <= samples; ++k) {
+        const float pos = std::min(start + static_cast<float>(k) * step, end);
+        const glm::vec3 cur = at(pos);
+        const glm::vec3 chord = cur - prev;
+        const float len2 = glm::dot(chord, chord);
+        const float u = len2 > 0.0f ? std::clamp(glm::dot(p - prev, chord) / len2, 0.0f, 1.0f) : 0.0f;
+        const glm::vec3 q = prev + chord * u;
+        const float d = glm::dot(p - q, p - q);
+        if (d < bestDist) {
+            bestDist = d;
+            best = prevPos + (pos - prevPos) * u;
+        }
+        prev = cur;
+        prevPos = pos;
+    }
+
+    // Refinement: bisection on the sign of d/ds |curve(s) - p|^2 within a step either side.
+    auto slope = [&](float s) {
+        glm::vec3 dLocal;
+        const glm::vec3 local = LocalAt(s, &dLocal);
+        const glm::vec3 world = glm::vec3(toWorld * glm::vec4(local, 1.0f));
+        const glm::vec3 dWorld = glm::vec3(toWorld * glm::vec4(dLocal, 0.0f));
+        return glm::dot(world - p, dWorld);
+    };
+    float lo = best - step, hi = best + step;
+    if (!looped) {
+        lo = std::max(lo, start);
+        hi = std::min(hi, end);
+    }
+    if (slope(lo) < 0.0f && slope(hi) > 0.0f) {
+        for (int i = 0; i < kRefineIterations; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            if (slope(mid) < 0.0f) lo = mid;
+            else hi = mid;
+        }
+        const float refined = 0.5f * (lo + hi);
+        const glm::vec3 r = at(refined);
+        if (glm::dot(p - r, p - r) <= glm::dot(p - at(best), p - at(best))) best = refined;
+    }
+    return StandardizePosition(best);
+}
+
+} // namespace br

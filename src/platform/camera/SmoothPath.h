@@ -1,0 +1,45 @@
+#pragma once
+// A smooth path through authored waypoints (a Catmull-Rom curve through every point), the course
+// the game camera follows.
+//
+// Path positions count segments: position n is waypoint n and n + 0.5 lies halfway (in curve
+// parameter) to waypoint n + 1. An open path runs from 0 to count - 1; a looped one from 0 to count,
+// where it is back at waypoint 0, and positions wrap. Waypoints are local to the path's object.
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+
+#include <vector>
+
+namespace br {
+
+class SmoothPath : public Behaviour {
+    BR_COMPONENT(SmoothPath)
+public:
+    static void Describe(TypeBuilder<SmoothPath>& t);
+
+    std::vector<glm::vec3> waypoints; ///< local to this object
+    bool looped = false;
+
+    float minPosition() const { return 0.0f; }
+    float maxPosition() const;
+    /// Clamped to the path (open) or wrapped into [0, count) (looped).
+    float StandardizePosition(float pos) const;
+
+    glm::vec3 EvaluateLocalPosition(float pos) const;
+    /// World position at a path position.
+    glm::vec3 EvaluatePosition(float pos) const;
+    /// World-space derivative of the position by path position (not normalised; zero for a
+    /// path of fewer than two points).
+    glm::vec3 EvaluateTangent(float pos) const;
+
+    /// The path position nearest to world point `p`. Searches segments startSegment - searchRadius
+    /// to startSegment + searchRadius, or the whole path when searchRadius < 0, first with
+    /// `stepsPerSegment` samples per segment [1, 100] (the nearest point of each chord between
+    /// samples), then refines around the best one by bisection on the curve itself.
+    float FindClosestPoint(const glm::vec3& p, int startSegment, int searchRadius, int stepsPerSegment) const;
+
+private:
+    glm::vec3 LocalAt(float pos, glm::vec3* derivative) const;
+};
+
+} // namespace br

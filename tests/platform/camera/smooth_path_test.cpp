@@ -1,0 +1,91 @@
+#include "platform/camera/SmoothPath.h"
+#include "platform/core/World.h"
+#include "platform/math/MathUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace br {
+namespace {
+
+struct PathRig {
+    World world;
+    GameObject& g = world.CreateObject("Road");
+    SmoothPath* path = g.AddComponent<SmoothPath>();
+};
+
+// The slow, sure answer: the nearest of many evenly spread samples.
+float BruteClosest(const SmoothPath& path, const glm::vec3& p) {
+    float best = 0.0f, bestD = std::numeric_limits<float>::max();
+    for (int i = 0; i <= 200000; ++i) {
+        const float s = path.maxPosition() * static_cast<float>(i) / 200000.0f;
+        const float d = glm::distance(path.EvaluatePosition(s), p);
+        if (d < bestD) {
+            bestD = d;
+            best = s;
+        }
+    }
+    return best;
+}
+
+TEST(SmoothPath, PassesThroughItsWaypointsAtWholePositions) {
+    PathRig rig;
+    rig.path->waypoints = {{0, 0, 0}, {0, 0, 10}, {10, 0, 20}, {10, 5, 30}};
+    rig.g.transform().SetPositionAndRotation({100, 0, 0}, math::Euler({0, 90, 0}));
+    for (std::size_t i = 0; i < rig.path->waypoints.size(); ++i) {
+        const glm::vec3 expected = rig.g.transform().TransformPoint(rig.path->waypoints[i]);
+        EXPECT_NEAR(glm::distance(rig.path->EvaluatePosition(static_cast<float>(i)), expected), 0.0f, 1e-4f) << i;
+    }
+    EXPECT_EQ(rig.path->maxPosition(), 3.0f);
+    EXPECT_EQ(rig.path->EvaluatePosition(-2.0f), rig.path->EvaluatePosition(0.0f)) << "open paths clamp";
+    EXPECT_EQ(rig.path->EvaluatePosition(7.0f), rig.path->EvaluatePosition(3.0f));
+
+    // Evenly spaced points on a line: n + 0.5 is the midpoint and the tangent runs along the line.
+    rig.g.transform().SetPositionAndRotation({0, 0, 0}, glm::quat(1, 0, 0, 0));
+    rig.path->waypoints = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}};
+    EXPECT_NEAR(glm::distance(rig.path->EvaluatePosition(0.5f), glm::vec3(0, 0, 5)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(rig.path->EvaluatePosition(1.25f), glm::vec3(0, 0, 12.5f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(glm::normalize(rig.path->EvaluateTangent(1.7f)), glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
+
+    // A looped path comes back to its first point at position count, and wraps.
+    rig.path->waypoints = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+    rig.path->looped = true;
+    EXPECT_EQ(rig.path->maxPosition(), 4.0f);
+    EXPECT_NEAR(glm::distance(rig.path->EvaluatePosition(4.0f), glm::vec3(0, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(rig.path->EvaluatePosition(5.5f), rig.path->EvaluatePosition(1.5f)), 0.0f, 1e-5f);
+}
+
+TEST(SmoothPath, ClosestPointOverTheWholePathMatchesADenseSearch) {
+    PathRig rig;
+    // A winding road, moved and turned in the world.
+    rig.path->waypoints = {{0, 0, 0}, {0, 0, 12}, {8, 0, 20}, {8, 1, 32}, {-4, 1, 40}, {-4, 0, 55}, {6, 0, 62}};
+    rig.g.transform().SetPositionAndRotation({-20, 0, 5}, math::Euler({0, 30, 0}));
+    const glm::vec3 points[] = {{-20, 0, 5},  {-10, 3, 30}, {0, 0, 50},  {-30, 0, 60},
+                                {10, -2, 80}, {-25, 0, -10}, {15, 10, 40}, {-5, 0, 20}};
+    for (const glm::vec3& p : points) {
+        const float found = rig.path->FindClosestPoint(p, 0, -1, 10);
+        const float truth = BruteClosest(*rig.path, p);
+        // Compared by distance: near-ties may sit apart on the path.
+        EXPECT_NEAR(glm::distance(rig.path->EvaluatePosition(found), p),
+                    glm::distance(rig.path->EvaluatePosition(truth), p), 1e-3f)
+            << p.x << "," << p.y << "," << p.z << " found " << found << " truth " << truth;
+    }
+}
+
+TEST(SmoothPath, ClosestPointSearchesOnlyTheSegmentsAroundTheStartWithARadius) {
+    PathRig rig;
+    rig.path->waypoints = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}, {0, 0, 40}};
+    const glm::vec3 hero{10, 0, 35}; // ten to the side of the road at 3.5
+    EXPECT_NEAR(rig.path->FindClosestPoint(hero, 0, -1, 10), 3.5f, 1e-4f);
+    // Searching segments 0 and 1 only finds the window's far end.
+    EXPECT_NEAR(rig.path->FindClosestPoint(hero, 0, 1, 10), 2.0f, 1e-4f);
+    EXPECT_NEAR(rig.path->FindClosestPoint({0, 0, 100}, 0, -1, 10), 4.0f, 1e-4f) << "beyond the end";
+    EXPECT_NEAR(rig.path->FindClosestPoint({0, 0, -100}, 0, -1, 1), 0.0f, 1e-4f) << "before the start";
+    rig.path->waypoints.resize(1);
+    EXPECT_EQ(rig.path->FindClosestPoint(hero, 0, -1, 10), 0.0f) << "a one-point path has only position 0";
+}
+
+} // namespace
+} // namespace br
