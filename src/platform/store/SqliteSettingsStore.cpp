@@ -142,9 +142,10 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
     std::string mode;
     rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    // FULL: a committed value survives a power cut too, not only a crash of the game. Writes are
-    // a handful per level, so the extra sync costs nothing that matters.
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // NORMAL: with WAL a committed write survives the game being killed at any moment; only a
+    // power cut can lose the last few. FULL syncs the disk on every write, 3 ms each here and far
+    // more on phone flash, which the four writes at the end of a level would turn into a hitch.
+    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
 
     // Damage deeper in the file would otherwise surface as lost values in the middle of a level.

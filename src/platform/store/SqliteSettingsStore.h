@@ -1,7 +1,8 @@
 #pragma once
 // The settings store on disk: one SQLite file, table prefs(key TEXT PRIMARY KEY, value INTEGER NOT
 // NULL), WAL journal. Every write is its own committed transaction, so a process killed at any
-// moment leaves every value it was told had been saved, and nothing half-written.
+// moment leaves every value it was told had been saved, and nothing half-written. (A power cut
+// may lose the last writes before a checkpoint; the file stays consistent.)
 //
 // Open it through OpenSettingsStore (SettingsStore.h), which deals with files that fail to open.
 #include "platform/store/SettingsStore.h"
