@@ -32,6 +32,10 @@ constexpr float kDestinationSearch[3] = {4.0f, 4.0f, 4.0f};
 constexpr float kArriveDistance = 0.05f;
 /// A hand move of an agent's object smaller than this (world units, squared) is float noise.
 constexpr float kMovedSq = 1e-6f;
+/// Longest a path follows a creeping goal before it is planned again, seconds.
+constexpr double kReplanInterval = 1.0;
+/// Largest goal move per request that slides the path's end rather than replanning, squared units.
+constexpr float kCreepSq = 1.0f;
 /// The crowd's avoidance setting every agent uses (index into the presets set up below).
 constexpr unsigned char kAvoidance = 1;
 
@@ -356,7 +360,22 @@ bool NavigationWorld::RequestDestination(NavMeshAgent& agent, const glm::vec3& t
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
     const dtPolyRef ref = impl_->Nearest(target, kDestinationSearch, snapped);
     if (!ref) return false;
-    return impl_->crowd->requestMoveTarget(agent.crowdIndex_, ref, V(snapped));
+    const double now = world_.time().time;
+    dtCrowdAgent* edit = impl_->crowd->getEditableAgent(agent.crowdIndex_);
+    // A goal that only crept since the last plan (a chased unit, set every frame) slides the end
+    // of the current path along the ground instead of planning afresh; a full plan now and then
+    // keeps the route from drifting into a detour.
+    if (agent.mode_ == NavMeshAgent::Mode::Path && !agent.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        now - agent.plannedAt_ < kReplanInterval && dtVdist2DSqr(ag->targetPos, V(snapped)) < kCreepSq &&
+        edit->corridor.moveTargetPosition(V(snapped), impl_->query, &impl_->filter) &&
+        dtVdist2DSqr(edit->corridor.getTarget(), V(snapped)) < 1e-4f) {
+        edit->targetRef = edit->corridor.getLastPoly();
+        dtVcopy(edit->targetPos, V(snapped));
+        return true;
+    }
+    if (!impl_->crowd->requestMoveTarget(agent.crowdIndex_, ref, V(snapped))) return false;
+    agent.plannedAt_ = now;
+    return true;
 }
 
 void NavigationWorld::RequestVelocity(NavMeshAgent& agent, const glm::vec3& velocity) {
