@@ -101,6 +101,7 @@ private:
     std::map<std::string, GameObject*, std::less<>> templates_;
     std::map<std::string, std::map<std::string, std::unique_ptr<Asset>, std::less<>>, std::less<>> assetsByKind_;
     std::vector<SceneData> scenes_; ///< by build index
+    std::vector<std::unique_ptr<Asset>> retiredAssets_; ///< failed late; kept alive, never found
 };
 
 /// Loads the folder and returns every error (empty when all is well): `bannerroad --validate`.

@@ -45,6 +45,7 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 
@@ -291,11 +292,18 @@ bool ReadRef(const Json& j, LoadContext& ctx, bool toObject, const std::string& 
 
 namespace {
 
+std::string Number(double v) {
+    char text[32];
+    if (v == std::floor(v) && std::fabs(v) < 1e15) std::snprintf(text, sizeof text, "%.0f", v);
+    else std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 bool CheckRange(const Json& j, const FieldAccess& f, LoadContext& ctx) {
     if (j.is_number()) {
         const double v = j.get<double>();
         if (v < f.rangeMin || v > f.rangeMax) {
-            ctx.Error(Shown(j) + " is out of range [" + Shown(Json(f.rangeMin)) + ", " + Shown(Json(f.rangeMax)) + "]");
+            ctx.Error(Shown(j) + " is out of range [" + Number(f.rangeMin) + ", " + Number(f.rangeMax) + "]");
             return false;
         }
         return true;
@@ -383,7 +391,11 @@ std::string TypeLabel(const std::type_info& type) {
     char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : type.name();
     std::free(demangled);
-    if (name.rfind("br::", 0) == 0) name.erase(0, 4);
+    // Messages name the class as authors know it: no namespaces (unless it is a template).
+    if (name.find('<') == std::string::npos) {
+        const auto colon = name.rfind("::");
+        if (colon != std::string::npos) name.erase(0, colon + 2);
+    }
     return name;
 }
 

@@ -260,6 +260,11 @@ public:
 
 protected:
     virtual void Report(const std::string& pointer, std::string message) = 0;
+    /// Counts and reports a problem at an absolute pointer (for readers that track their own).
+    void ReportAt(const std::string& pointer, std::string message) {
+        ++errorCount_;
+        Report(pointer, std::move(message));
+    }
 
 private:
     std::string pointer_;
@@ -312,7 +317,7 @@ Json& MakeArray(Json& out, std::size_t size);
 Json& ElementOut(Json& out, std::size_t index);
 void SaveFields(const void* object, const TypeInfo& info, Json& out, SaveContext& ctx);
 
-/// "BaseAttack" for br::BaseAttack: names a C++ type in messages.
+/// "BaseAttack" for br::BaseAttack: names a C++ type in messages (namespaces dropped).
 std::string TypeLabel(const std::type_info& type);
 } // namespace codec
 
@@ -467,6 +472,7 @@ struct FieldCodec<Ref<T>> {
     static const std::string& What() {
         static const std::string what = [] {
             if constexpr (std::is_same_v<T, GameObject>) return std::string("object");
+            else if constexpr (requires { T::kTypeName; }) return std::string(T::kTypeName);
             else return codec::TypeLabel(typeid(T));
         }();
         return what;

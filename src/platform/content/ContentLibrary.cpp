@@ -1,0 +1,150 @@
+#include "platform/content/ContentLibrary.h"
+
+#include "platform/content/ContentLoader.h"
+#include "platform/content/Curve.h"
+#include "platform/content/PoolRecipe.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace br {
+
+bool ReadCurveKeys(Curve& curve, const nlohmann::json& j, LoadContext& ctx); // Curve.cpp
+
+std::string ContentError::ToString() const { return file + ":" + pointer + ": " + message; }
+
+int ProjectSettings::LayerIndex(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (std::size_t i = 0; i < layerNames.size(); ++i)
+        if (layerNames[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool ProjectSettings::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (collisionMatrix[static_cast<std::size_t>(a)] >> b & 1u) != 0;
+}
+
+void RegisterContentTypes() {
+    AssetKinds::RegisterDescribed<PoolRecipe>("recipes", [](const nlohmann::json& doc, PoolRecipe&, AssetContext& ctx) {
+        if (!doc.is_object()) return;
+        for (const char* required : {"startingPoolSize", "poolType", "poolablePrefab"})
+            if (!doc.contains(required)) ctx.Error(std::string("missing \"") + required + "\"");
+        if (doc.contains("poolablePrefab") && doc["poolablePrefab"].is_null())
+            ctx.ErrorAt("poolablePrefab", "a recipe needs a template to copy");
+    });
+    AssetKinds::Register({"curves", "Curve", [](const nlohmann::json& doc, AssetContext& ctx) -> std::unique_ptr<Asset> {
+                              auto asset = std::make_unique<CurveAsset>();
+                              if (!ReadCurveKeys(asset->curve, doc, ctx)) return nullptr;
+                              return asset;
+                          }});
+}
+
+ContentLibrary::ContentLibrary() : assets_(std::make_unique<World>(World::Kind::Assets)) {}
+
+ContentLibrary::~ContentLibrary() {
+    // Templates hold references to assets and the other way round; all are weak, so the order
+    // only matters for the world, which goes first.
+    assets_.reset();
+}
+
+std::unique_ptr<ContentLibrary> ContentLibrary::LoadFiles(const ContentFiles& files) {
+    RegisterContentTypes();
+    std::unique_ptr<ContentLibrary> lib(new ContentLibrary());
+    ContentLoader loader(*lib, files, {});
+    loader.Run();
+    return lib;
+}
+
+std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    ContentFiles files;
+    std::vector<ContentError> readErrors;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(dir, ec);
+    if (ec || !fs::is_directory(root, ec)) {
+        std::unique_ptr<ContentLibrary> lib(new ContentLibrary());
+        lib->errors_.push_back({dir.string(), "", "not a content folder (no such directory)"});
+        return lib;
+    }
+    const std::string rootText = root.generic_string() + "/";
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string rel = p.lexically_relative(root).generic_string();
+        if (!it->is_regular_file(ec)) continue;
+        // A link may lead anywhere; content only reads what lies inside its folder.
+        const fs::path real = fs::weakly_canonical(p, ec);
+        if (ec || real.generic_string().rfind(rootText, 0) != 0) {
+            readErrors.push_back({rel, "", "leads outside the content folder (through a link)"});
+            ec.clear();
+            continue;
+        }
+        if (p.extension() != ".json") {
+            files[rel]; // known to exist (asset kinds may name it), never read
+            continue;
+        }
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            readErrors.push_back({rel, "", "cannot be read"});
+            continue;
+        }
+        files[rel] = text.str();
+    }
+    if (ec) readErrors.push_back({"", "", "cannot list the content folder: " + ec.message()});
+    auto lib = LoadFiles(files);
+    lib->errors_.insert(lib->errors_.begin(), readErrors.begin(), readErrors.end());
+    return lib;
+}
+
+GameObject* ContentLibrary::FindTemplate(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second;
+}
+
+Asset* ContentLibrary::FindAsset(std::string_view kind, std::string_view name) const {
+    auto k = assetsByKind_.find(kind);
+    if (k == assetsByKind_.end()) return nullptr;
+    auto it = k->second.find(name);
+    return it == k->second.end() ? nullptr : it->second.get();
+}
+
+std::vector<Asset*> ContentLibrary::AssetsOfKind(std::string_view kind) const {
+    std::vector<Asset*> out;
+    auto k = assetsByKind_.find(kind);
+    if (k != assetsByKind_.end())
+        for (auto& [name, asset] : k->second) out.push_back(asset.get());
+    return out;
+}
+
+std::vector<SceneEntry> ContentLibrary::SceneEntries() const {
+    std::vector<SceneEntry> out;
+    for (int i = 0; i < sceneCount(); ++i) {
+        const SceneData& s = scenes_[static_cast<std::size_t>(i)];
+        out.push_back({s.name.empty() ? s.file : s.name,
+                       [this, i](World& world, std::string& error) { return InstantiateScene(i, world, error); }});
+    }
+    return out;
+}
+
+bool ContentLibrary::InstantiateScene(int buildIndex, World& world, std::string& error) const {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
+        error = "no scene at build index " + std::to_string(buildIndex);
+        return false;
+    }
+    const SceneData& s = scenes_[static_cast<std::size_t>(buildIndex)];
+    if (!s.loaded) {
+        error = s.problems;
+        return false;
+    }
+    World::BuildScope scope(world);
+    world.InstantiateRoots(s.roots);
+    return true;
+}
+
+std::vector<ContentError> ValidateContent(const std::filesystem::path& dir) { return ContentLibrary::Load(dir)->errors(); }
+
+} // namespace br

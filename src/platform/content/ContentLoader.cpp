@@ -1,0 +1,485 @@
+#include "platform/content/ContentLoader.h"
+
+#include <algorithm>
+
+namespace br {
+
+namespace {
+
+constexpr int kMaxDepth = 96;
+
+// Deeper documents are refused before they are parsed: everything after the parse walks values
+// recursively, and a hostile file must not exhaust the stack.
+int NestingDepth(const std::string& text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+    // nlohmann reports the 1-based offset of the byte it stopped at.
+    std::size_t line = 1;
+    std::size_t column = 1;
+    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string ParseReason(const std::string& what) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error while ..."
+    const auto colon = what.find(": ", what.find("parse error"));
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+} // namespace
+
+// --- Context --------------------------------------------------------------------------------------
+
+ContentLoader::FileContext::FileContext(ContentLoader& loader, std::size_t file) : loader_(loader), index_(file) {}
+
+const std::string& ContentLoader::FileContext::file() const { return loader_.files_[index_].path; }
+
+void ContentLoader::FileContext::ErrorAtPointer(std::string pointer, std::string message) {
+    ReportAt(pointer, std::move(message));
+}
+
+bool ContentLoader::FileContext::CheckContentPath(std::string_view path) {
+    std::string why;
+    if (loader_.CheckPath(path, why)) return true;
+    Error(why);
+    return false;
+}
+
+void ContentLoader::FileContext::RequestRef(RefSource source, std::string name, std::string what, RefBinder bind) {
+    pending.push_back({source, std::move(name), std::move(what), pointer(), std::move(bind)});
+}
+
+int ContentLoader::FileContext::LayerIndex(std::string_view name) const {
+    return loader_.lib_.project_.LayerIndex(name);
+}
+
+void ContentLoader::FileContext::Report(const std::string& pointer, std::string message) {
+    loader_.AddError(index_, pointer, std::move(message));
+}
+
+// --- Loader ---------------------------------------------------------------------------------------
+
+ContentLoader::ContentLoader(ContentLibrary& library, const ContentFiles& files, std::set<std::string> otherFiles)
+    : lib_(library), allPaths_(std::move(otherFiles)) {
+    ReadFiles(files);
+}
+
+void ContentLoader::AddError(std::size_t file, std::string pointer, std::string message) {
+    files_[file].errors++;
+    errors_[file].push_back({files_[file].path, std::move(pointer), std::move(message)});
+}
+
+bool ContentLoader::CheckPath(std::string_view path, std::string& why) const {
+    const std::string p(path);
+    if (p.empty()) {
+        why = "empty path";
+        return false;
+    }
+    if (p.front() == '/' || p.find('\\') != std::string::npos || (p.size() > 1 && p[1] == ':')) {
+        why = "path " + Quoted(p) + " must be relative to the content folder, \"/\"-separated";
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        const std::size_t slash = std::min(p.find('/', start), p.size());
+        const std::string_view segment(p.data() + start, slash - start);
+        if (segment == ".." || segment == "." || segment.empty()) {
+            why = "path " + Quoted(p) + " leaves or wanders the content folder (no \"..\", \".\" or empty segments)";
+            return false;
+        }
+        start = slash + 1;
+    }
+    if (!allPaths_.count(p)) {
+        why = "no file " + Quoted(p) + " in the content folder";
+        return false;
+    }
+    return true;
+}
+
+void ContentLoader::ReadFiles(const ContentFiles& files) {
+    for (const auto& [path, text] : files) {
+        allPaths_.insert(path);
+        if (path.size() < 5 || path.compare(path.size() - 5, 5, ".json") != 0) continue;
+        files_.push_back(File{});
+        errors_.emplace_back();
+        files_.back().path = path;
+        ClassifyAndParse(files_.back(), text);
+    }
+}
+
+void ContentLoader::ClassifyAndParse(File& f, const std::string& text) {
+    const std::size_t index = static_cast<std::size_t>(&f - files_.data());
+    const std::size_t slash = f.path.find('/');
+    const std::string top = slash == std::string::npos ? std::string() : f.path.substr(0, slash);
+    const std::string rest = slash == std::string::npos ? f.path : f.path.substr(slash + 1);
+    const std::string stem = rest.substr(0, rest.size() - 5);
+    if (f.path == "project.json") {
+        f.role = FileRole::Project;
+    } else if (top == "scenes") {
+        f.role = FileRole::Scene;
+        scenes_[f.path] = index;
+    } else if (top == "templates") {
+        f.role = FileRole::Template;
+        f.name = stem;
+        templates_[stem] = index;
+    } else if (const AssetKind* kind = top.empty() ? nullptr : AssetKinds::Find(top)) {
+        f.role = FileRole::Asset;
+        f.kind = kind;
+        f.name = stem;
+    } else {
+        AddError(index, "", top.empty() ? "unexpected file at the top of the content folder (only project.json lives there)"
+                                        : "no asset kind reads the folder " + Quoted(top));
+        return;
+    }
+    if (NestingDepth(text) > kMaxDepth) {
+        AddError(index, "", "values nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        return;
+    }
+    try {
+        f.doc = nlohmann::json::parse(text);
+        f.parsed = true;
+    } catch (const nlohmann::json::parse_error& e) {
+        AddError(index, "", "malformed JSON at " + LineAndColumn(text, e.byte) + ": " + ParseReason(e.what()));
+    } catch (const nlohmann::json::exception& e) {
+        AddError(index, "", std::string("malformed JSON: ") + e.what());
+    }
+    if (f.parsed && f.role == FileRole::Asset) assets_.emplace(f.name, index);
+}
+
+void ContentLoader::LoadProject() {
+    auto it = std::find_if(files_.begin(), files_.end(), [](const File& f) { return f.role == FileRole::Project; });
+    if (it == files_.end()) {
+        globalErrors_.push_back({"project.json", "", "missing: the content folder needs project settings"});
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(it - files_.begin());
+    if (!it->parsed) return;
+    FileContext ctx(*this, index);
+    const nlohmann::json& doc = it->doc;
+    ProjectSettings& p = lib_.project_;
+    if (!doc.is_object()) {
+        ctx.Error("expected an object with layers, collisions, buildList and tweens");
+        return;
+    }
+    for (auto m = doc.begin(); m != doc.end(); ++m)
+        if (m.key() != "layers" && m.key() != "collisions" && m.key() != "buildList" && m.key() != "tweens")
+            ctx.ErrorAt(m.key(), "unknown key " + Quoted(m.key()) + " (expected layers, collisions, buildList, tweens)");
+    for (const char* required : {"layers", "collisions", "buildList", "tweens"})
+        if (!doc.contains(required)) ctx.Error(std::string("missing ") + Quoted(required));
+
+    if (doc.contains("layers")) {
+        LoadContext::Scope at(ctx, "layers");
+        const auto& layers = doc["layers"];
+        if (!layers.is_array() || layers.size() != 32) {
+            ctx.Error("expected an array of 32 layer names (\"\" for unnamed layers)");
+        } else {
+            for (std::size_t i = 0; i < 32; ++i) {
+                LoadContext::Scope li(ctx, i);
+                std::string name;
+                if (!codec::ReadString(name, layers[i], ctx)) continue;
+                if (!name.empty() && p.LayerIndex(name) >= 0) {
+                    ctx.Error("layer name " + Quoted(name) + " is used twice");
+                    continue;
+                }
+                p.layerNames[i] = name;
+            }
+        }
+    }
+    if (doc.contains("collisions")) {
+        LoadContext::Scope at(ctx, "collisions");
+        const auto& c = doc["collisions"];
+        if (!c.is_object()) ctx.Error("expected an object of layer name: [layer names it touches]");
+        else
+            for (auto row = c.begin(); row != c.end(); ++row) {
+                LoadContext::Scope ri(ctx, row.key());
+                const int a = p.LayerIndex(row.key());
+                if (a < 0) {
+                    ctx.Error("unknown layer " + Quoted(row.key()));
+                    continue;
+                }
+                LayerMask mask;
+                if (!codec::ReadLayerMask(mask, row.value(), ctx)) continue;
+                for (int b = 0; b < 32; ++b)
+                    if (mask.Contains(b)) {
+                        p.collisionMatrix[static_cast<std::size_t>(a)] |= 1u << b;
+                        p.collisionMatrix[static_cast<std::size_t>(b)] |= 1u << a;
+                    }
+            }
+    }
+    if (doc.contains("buildList")) {
+        LoadContext::Scope at(ctx, "buildList");
+        const auto& list = doc["buildList"];
+        std::size_t n = 0;
+        if (codec::ArraySize(list, ctx, n)) {
+            if (n == 0) ctx.Error("the build list is empty: there is no scene to start with");
+            for (std::size_t i = 0; i < n; ++i) {
+                LoadContext::Scope li(ctx, i);
+                std::string file;
+                if (!codec::ReadString(file, list[i], ctx)) {
+                    p.buildList.push_back({});
+                    continue;
+                }
+                std::string why;
+                if (!CheckPath(file, why)) ctx.Error("build list names a missing scene: " + why);
+                else if (!scenes_.count(file)) ctx.Error("build list entry " + Quoted(file) + " is not a scene (scenes live in scenes/)");
+                p.buildList.push_back({file, ""});
+            }
+        }
+    }
+    if (doc.contains("tweens")) {
+        LoadContext::Scope at(ctx, "tweens");
+        const auto& t = doc["tweens"];
+        if (!t.is_object()) {
+            ctx.Error("expected {\"capacity\": n, \"sequenceCapacity\": n}");
+        } else {
+            for (auto m = t.begin(); m != t.end(); ++m)
+                if (m.key() != "capacity" && m.key() != "sequenceCapacity") ctx.ErrorAt(m.key(), "unknown key " + Quoted(m.key()));
+            for (auto [key, out] : {std::pair{"capacity", &p.tweenCapacity}, std::pair{"sequenceCapacity", &p.sequenceCapacity}}) {
+                if (!t.contains(key)) {
+                    ctx.Error(std::string("missing ") + Quoted(key));
+                    continue;
+                }
+                LoadContext::Scope ki(ctx, key);
+                long long v = 0;
+                if (codec::ReadInteger(v, 0, 1000000, t[key], ctx)) *out = static_cast<int>(v);
+            }
+        }
+    }
+    projectOk_ = ctx.errorCount() == 0;
+}
+
+void ContentLoader::ParseAssets() {
+    std::vector<std::unique_ptr<FileContext>> contexts;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        File& f = files_[i];
+        if (f.role != FileRole::Asset || !f.parsed) continue;
+        auto ctx = std::make_unique<FileContext>(*this, i);
+        std::unique_ptr<Asset> asset;
+        try {
+            asset = f.kind->parse(f.doc, *ctx);
+        } catch (const std::exception& e) {
+            // A module's parser that throws on odd input is a bug there, but never a crash here.
+            ctx->Error(std::string("the ") + f.kind->typeName + " reader failed: " + e.what());
+            asset.reset();
+        }
+        if (asset && ctx->errorCount() == 0) {
+            asset->name_ = f.name;
+            asset->kind_ = f.kind->folder;
+            asset->file_ = f.path;
+            f.asset = asset.get();
+            lib_.assetsByKind_[f.kind->folder][f.name] = std::move(asset);
+        } else if (ctx->errorCount() == 0) {
+            ctx->Error(std::string("the ") + f.kind->typeName + " reader made nothing of this file");
+        }
+        contexts.push_back(std::move(ctx));
+    }
+    // Assets refer to templates and to each other: bound once every one of them exists.
+    PrecreateTemplateRoots();
+    for (auto& ctx : contexts) ResolveRefs(*ctx);
+}
+
+void ContentLoader::ResolveRefs(FileContext& ctx) {
+    const std::size_t self = ctx.index();
+    for (PendingRef& r : ctx.pending) {
+        Object* found = nullptr;
+        std::string why;
+        switch (r.source) {
+        case LoadContext::RefSource::ObjectPath: {
+            if (files_[self].role != FileRole::Scene && files_[self].role != FileRole::Template) {
+                AddError(self, r.pointer, "object paths only mean something in scenes and templates; write {\"template\": name} for a template");
+                continue;
+            }
+            std::string error;
+            GameObject* g = ResolvePath(ctx.roots, r.name, error);
+            if (!g) {
+                AddError(self, r.pointer, "dangling reference " + Quoted(r.name) + ": " + error);
+                continue;
+            }
+            found = g;
+            break;
+        }
+        case LoadContext::RefSource::Template: {
+            auto it = templates_.find(r.name);
+            if (it == templates_.end()) {
+                AddError(self, r.pointer, "dangling reference: no template named " + Quoted(r.name));
+                continue;
+            }
+            File& t = files_[it->second];
+            if (!t.root) {
+                AddError(self, r.pointer, "template " + Quoted(r.name) + " failed to load");
+                continue;
+            }
+            if (it->second != self) files_[self].dependsOn.insert(it->second);
+            found = t.root;
+            break;
+        }
+        case LoadContext::RefSource::Asset: {
+            auto [first, last] = assets_.equal_range(r.name);
+            if (first == last) {
+                AddError(self, r.pointer, "dangling reference: no " + r.what + " named " + Quoted(r.name));
+                continue;
+            }
+            std::string kinds;
+            bool failed = false;
+            for (auto a = first; a != last && !found; ++a) {
+                File& af = files_[a->second];
+                if (!af.asset) {
+                    failed = true;
+                    continue;
+                }
+                std::string reject;
+                if (r.bind(*af.asset, reject)) {
+                    if (a->second != self) files_[self].dependsOn.insert(a->second);
+                    found = af.asset;
+                    break;
+                }
+                kinds += (kinds.empty() ? "" : ", ") + af.kind->typeName;
+            }
+            if (found) continue; // bound above
+            if (kinds.empty() && failed) AddError(self, r.pointer, r.what + " " + Quoted(r.name) + " failed to load");
+            else AddError(self, r.pointer, Quoted(r.name) + " is a " + kinds + ", not a " + r.what);
+            continue;
+        }
+        }
+        if (!r.bind(*found, why)) AddError(self, r.pointer, "reference " + Quoted(r.name) + ": " + why);
+    }
+    ctx.pending.clear();
+}
+
+GameObject* ContentLoader::ResolvePath(const std::vector<GameObject*>& roots, const std::string& path, std::string& error) {
+    std::vector<GameObject*> level(roots.begin(), roots.end());
+    GameObject* at = nullptr;
+    std::size_t start = 0;
+    std::string walked;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string segment = path.substr(start, slash - start);
+        if (segment.empty()) {
+            error = "empty name in the path";
+            return nullptr;
+        }
+        GameObject* match = nullptr;
+        int count = 0;
+        for (GameObject* g : level)
+            if (g->name == segment) {
+                match = match ? match : g;
+                ++count;
+            }
+        if (count == 0) {
+            error = walked.empty() ? "no top-level object named " + Quoted(segment)
+                                   : "no child " + Quoted(segment) + " under " + Quoted(walked);
+            return nullptr;
+        }
+        if (count > 1) {
+            error = "ambiguous: " + std::to_string(count) + " objects named " + Quoted(segment) +
+                    (walked.empty() ? " at the top" : " under " + Quoted(walked));
+            return nullptr;
+        }
+        at = match;
+        walked += (walked.empty() ? "" : "/") + segment;
+        level.clear();
+        for (Transform* c : at->transform().children()) level.push_back(&c->gameObject());
+        start = slash + 1;
+    }
+    return at;
+}
+
+void ContentLoader::PropagateBroken() {
+    for (File& f : files_) f.broken = f.errors > 0 || !f.parsed;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (File& f : files_) {
+            if (f.broken) continue;
+            for (std::size_t d : f.dependsOn)
+                if (files_[d].broken) {
+                    f.broken = true;
+                    changed = true;
+                    break;
+                }
+        }
+    }
+}
+
+void ContentLoader::Run() {
+    LoadProject();
+    ParseAssets();
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        if (files_[i].role == FileRole::Template && files_[i].parsed && files_[i].state == BuildState::NotStarted) BuildTemplate(i);
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        if (files_[i].role == FileRole::Scene && files_[i].parsed) BuildScene(i);
+    PropagateBroken();
+    Publish();
+}
+
+void ContentLoader::Publish() {
+    auto& out = lib_.errors_;
+    for (auto& e : globalErrors_) out.push_back(e);
+    for (auto& list : errors_)
+        for (auto& e : list) out.push_back(std::move(e));
+
+    for (File& f : files_) {
+        if (f.role == FileRole::Template && f.root && !f.broken) lib_.templates_[f.name] = f.root;
+        if (f.role == FileRole::Asset && f.asset && f.broken) {
+            // It parsed but a reference of it did not bind: nobody gets to use it.
+            auto& kind = lib_.assetsByKind_[f.kind->folder];
+            lib_.retiredAssets_.push_back(std::move(kind[f.name]));
+            kind.erase(f.name);
+        }
+    }
+    for (auto& entry : lib_.project_.buildList) {
+        ContentLibrary::SceneData scene;
+        scene.file = entry.file;
+        auto it = scenes_.find(entry.file);
+        if (it == scenes_.end()) {
+            scene.problems = "build list entry " + Quoted(entry.file) + " is not a loadable scene";
+        } else {
+            File& f = files_[it->second];
+            entry.name = f.sceneName;
+            scene.name = f.sceneName;
+            if (!f.broken) {
+                scene.roots = f.sceneRoots;
+                scene.loaded = true;
+            } else {
+                std::string msg = "scene " + entry.file + " has errors:";
+                std::set<std::size_t> report{it->second};
+                for (std::size_t d : f.dependsOn) report.insert(d);
+                for (std::size_t r : report)
+                    for (auto& e : lib_.errors_)
+                        if (e.file == files_[r].path) msg += "\n  " + e.ToString();
+                if (msg.back() == ':') msg += "\n  it depends on content that failed to load";
+                scene.problems = msg;
+            }
+        }
+        lib_.scenes_.push_back(std::move(scene));
+    }
+}
+
+} // namespace br

@@ -1,0 +1,121 @@
+#pragma once
+// Internal: the one-shot loader behind ContentLibrary::Load. Not for use outside this folder.
+#include "platform/content/AssetKinds.h"
+#include "platform/content/ContentLibrary.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace br {
+
+class ContentLoader {
+public:
+    ContentLoader(ContentLibrary& library, const ContentFiles& files, std::set<std::string> otherFiles);
+    void Run();
+
+private:
+    enum class FileRole : std::uint8_t { Project, Scene, Template, Asset, Unknown };
+    enum class BuildState : std::uint8_t { NotStarted, Building, Done };
+
+    struct PendingRef {
+        LoadContext::RefSource source;
+        std::string name;
+        std::string what;
+        std::string pointer;
+        LoadContext::RefBinder bind;
+    };
+
+    struct File {
+        std::string path;  ///< relative, "/"-separated
+        FileRole role = FileRole::Unknown;
+        const AssetKind* kind = nullptr;
+        std::string name;  ///< template or asset name
+        nlohmann::json doc;
+        bool parsed = false;
+        std::size_t errors = 0;
+        std::set<std::size_t> dependsOn; ///< files whose failure breaks this one
+        bool broken = false;
+        // Templates.
+        BuildState state = BuildState::NotStarted;
+        GameObject* root = nullptr;
+        std::vector<Component*> rootComponents; ///< made before any build, by index in "components"
+        // Assets.
+        Asset* asset = nullptr;
+        // Scenes.
+        std::vector<const GameObject*> sceneRoots;
+        std::string sceneName;
+    };
+
+    class FileContext;
+    friend class FileContext;
+
+    // ContentLoader.cpp
+    void AddError(std::size_t file, std::string pointer, std::string message);
+    void ReadFiles(const ContentFiles& files);
+    void ClassifyAndParse(File& f, const std::string& text);
+    void LoadProject();
+    void ParseAssets();
+    void ResolveRefs(FileContext& ctx);
+    bool CheckPath(std::string_view path, std::string& why) const;
+    static GameObject* ResolvePath(const std::vector<GameObject*>& roots, const std::string& path, std::string& error);
+    void PropagateBroken();
+    void Publish();
+
+    // TreeLoader.cpp
+    void PrecreateTemplateRoots();
+    void BuildTemplate(std::size_t file);
+    void BuildScene(std::size_t file);
+    GameObject* BuildEntry(const nlohmann::json& j, Transform* parent, FileContext& ctx);
+    GameObject* BuildObject(const nlohmann::json& j, Transform* parent, FileContext& ctx, GameObject* pre,
+                            const std::vector<Component*>* preComponents);
+    GameObject* BuildInstance(const nlohmann::json& j, Transform* parent, FileContext& ctx);
+    void ApplyObjectProperties(const nlohmann::json& j, GameObject& g, FileContext& ctx);
+    void ApplyOverride(const nlohmann::json& j, GameObject& copy, FileContext& ctx, std::set<const GameObject*>& seen);
+    bool ReadLayer(const nlohmann::json& j, int& layer, FileContext& ctx);
+    GameObject* FindTemplateFile(const std::string& name, std::size_t& index) const;
+
+    ContentLibrary& lib_;
+    std::vector<File> files_;
+    std::set<std::string> allPaths_;
+    std::map<std::string, std::size_t, std::less<>> templates_;
+    std::map<std::string, std::size_t, std::less<>> scenes_;
+    /// Asset files by name, every kind (a reference by name may match several kinds).
+    std::multimap<std::string, std::size_t, std::less<>> assets_;
+    std::vector<std::size_t> buildStack_; ///< templates being built, outermost first
+    std::vector<std::vector<ContentError>> errors_; ///< by file index
+    std::vector<ContentError> globalErrors_;
+    bool projectOk_ = false;
+};
+
+/// What the codecs see while one file is read.
+class ContentLoader::FileContext final : public AssetContext {
+public:
+    FileContext(ContentLoader& loader, std::size_t file);
+    const std::string& file() const override;
+    void ErrorAtPointer(std::string pointer, std::string message) override;
+    bool CheckContentPath(std::string_view path) override;
+    void RequestRef(RefSource source, std::string name, std::string what, RefBinder bind) override;
+    int LayerIndex(std::string_view name) const override;
+    std::size_t index() const { return index_; }
+
+    std::vector<PendingRef> pending;
+    std::vector<GameObject*> roots; ///< where object paths start
+
+protected:
+    void Report(const std::string& pointer, std::string message) override;
+
+private:
+    ContentLoader& loader_;
+    std::size_t index_;
+};
+
+struct ContentLibrary::SceneData {
+    std::string file;
+    std::string name;
+    std::vector<const GameObject*> roots; ///< prebuilt in the asset world
+    bool loaded = false;
+    std::string problems; ///< why it cannot be instanced
+};
+
+} // namespace br
