@@ -1,0 +1,22 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace br {
+
+void Collider::OnEnable() {
+    if (auto* physics = world().service<PhysicsWorld>()) physics->impl_->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+    if (physics_detail::ColliderBody* cb = body_.get(); cb && cb->world) cb->world->RemoveCollider(*this);
+}
+
+bool Collider::inWorld() const { return body_.get() && body_.get()->world; }
+
+Rigidbody* Collider::attachedRigidbody() const {
+    const physics_detail::ColliderBody* cb = body_.get();
+    return cb && cb->body ? cb->body->rigidbody : nullptr;
+}
+
+} // namespace br

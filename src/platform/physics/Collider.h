@@ -1,0 +1,85 @@
+#pragma once
+// Colliders: the shapes physics knows an object by. A collider is in the physics world while it is
+// enabled and its object is active in the hierarchy; it follows its object's world pose and world
+// scale (units are scaled templates, so a collider authored at scale 1 grows with its unit).
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace br {
+
+class MeshCollider;
+class Rigidbody;
+
+namespace physics_detail {
+struct ColliderBody;
+struct RigidbodyState;
+struct Deleter {
+    void operator()(ColliderBody* p) const;
+    void operator()(RigidbodyState* p) const;
+};
+/// Engine-side state held by a component. A copy starts empty: an instanced template has joined
+/// nothing yet, and two components must never share one engine object.
+template <class T>
+class EngineState {
+public:
+    EngineState() = default;
+    EngineState(const EngineState&) {}
+    EngineState& operator=(const EngineState&) { return *this; }
+    T* get() const { return ptr_.get(); }
+    void reset(T* p) { ptr_.reset(p); }
+
+private:
+    std::unique_ptr<T, Deleter> ptr_;
+};
+} // namespace physics_detail
+
+/// What a collider looks like in its object's space, before the world scale is applied.
+struct ShapeDesc {
+    enum class Kind : std::uint8_t { Box, Sphere, Capsule, Mesh };
+    Kind kind = Kind::Box;
+    glm::vec3 center{0.0f};
+    glm::vec3 dims{0.0f}; ///< box: full size; sphere: x = radius; capsule: x = radius, y = height
+    int axis = 1;         ///< capsule: 0 x, 1 y, 2 z
+    bool convex = false;  ///< mesh: use the convex hull of the vertices
+    std::uint32_t meshVersion = 0;
+    friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
+};
+
+class Collider : public Behaviour {
+public:
+    /// Triggers report contacts and never push or block anything.
+    bool isTrigger = false;
+    /// Offset of the shape from the object's origin, in the object's own (scaled) space.
+    glm::vec3 center{0.0f};
+
+    template <class C> static void Describe(TypeBuilder<C>& t) {
+        t.Field("isTrigger", &Collider::isTrigger);
+        t.Field("center", &Collider::center);
+    }
+
+    /// Whether this collider is in the physics world now (enabled, object active, world present).
+    bool inWorld() const;
+    /// The rigid body this collider gives its shape to, if any (a body on the same object).
+    Rigidbody* attachedRigidbody() const;
+
+    virtual ShapeDesc shapeDesc() const = 0;
+    /// Vertices and triangle indices of a mesh collider; empty for the primitive shapes.
+    virtual const MeshCollider* mesh() const { return nullptr; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend struct PhysicsWorld::Impl;
+    friend struct physics_detail::ColliderBody;
+    physics_detail::EngineState<physics_detail::ColliderBody> body_;
+};
+
+} // namespace br
