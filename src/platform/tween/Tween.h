@@ -62,6 +62,7 @@ public:
     int CompletedLoops() const;
 
     // --- Settings (chainable). Loops, delay, relative and From belong before the tween starts. --
+    /// On a sequence the curve shapes its whole timeline, which is linear unless set.
     Tween& SetEase(Ease ease);
     /// `loops` plays in all (1 = once); kInfiniteLoops repeats for ever. Incremental on a sequence
     /// or on a Fast rotation behaves as Restart. Inside a sequence an infinite tween plays once.
@@ -117,7 +118,8 @@ protected:
 };
 
 /// A timeline of tweens and callbacks. Tweens placed in it are driven by it: control the sequence,
-/// not them. Sequences do not nest. Build it in one go; once it has started it is locked.
+/// not them. Sequences do not nest. Build it in one go: once it has started (or been rewound or
+/// restarted) it is locked. Children run in order of their start time.
 class Sequence : public Tween {
 public:
     Sequence() = default;

@@ -439,6 +439,7 @@ void TweenEngine::AdvanceSequence(std::uint32_t slot, float newElapsed) {
     SequenceRecord& s = sequences_[slot & ~kSequenceBit];
     const std::uint32_t generation = s.generation;
     const std::uint32_t epoch = s.epoch;
+    Lock(s);
     s.started = true;
     s.elapsed = std::min(newElapsed, s.Span());
     if (s.duration <= 0.0f) {
@@ -509,7 +510,39 @@ void TweenEngine::GotoLocal(SequenceRecord& s, std::uint32_t seqSlot, float t) {
     }
 }
 
+void TweenEngine::Lock(SequenceRecord& s) {
+    if (s.locked) return;
+    s.locked = true;
+    // Children are visited in order of their start (placement order among equal starts), so that
+    // callbacks of one frame come in time order and a later child writes over an earlier one.
+    std::uint32_t sorted = kNone; // head of the sorted list, built by stable insertion
+    std::uint32_t tail = kNone;
+    for (std::uint32_t c = s.first; c != kNone;) {
+        TweenRecord& r = tweens_[c];
+        const std::uint32_t next = r.next;
+        if (tail == kNone || tweens_[tail].seqStart <= r.seqStart) {
+            r.prev = tail;
+            r.next = kNone;
+            if (tail != kNone) tweens_[tail].next = c;
+            else sorted = c;
+            tail = c;
+        } else {
+            std::uint32_t at = sorted;
+            while (tweens_[at].seqStart <= r.seqStart) at = tweens_[at].next;
+            r.next = at;
+            r.prev = tweens_[at].prev;
+            if (r.prev != kNone) tweens_[r.prev].next = c;
+            else sorted = c;
+            tweens_[at].prev = c;
+        }
+        c = next;
+    }
+    s.first = sorted;
+    s.last = tail;
+}
+
 void TweenEngine::RewindChildren(SequenceRecord& s) {
+    Lock(s);
     s.localTime = 0.0f;
     for (std::uint32_t c = s.last; c != kNone;) {
         TweenRecord& r = tweens_[c];
@@ -595,7 +628,7 @@ void TweenEngine::KillAll(bool complete) {
 void TweenEngine::Place(const Tween& seq, const Tween& child, float time, bool prepend) {
     SequenceRecord* s = FindSequence(seq);
     TweenRecord* r = FindTween(child);
-    if (!s || !r || s->started || r->parent != kNone || r->started || r->target == Target::Callback) return;
+    if (!s || !r || s->locked || r->parent != kNone || r->started || r->target == Target::Callback) return;
     if (r->loops < 0) r->loops = r->requestedLoops = 1;
     const float span = r->delay + r->Span();
     if (prepend) {
@@ -617,7 +650,7 @@ void TweenEngine::Place(const Tween& seq, const Tween& child, float time, bool p
 
 void TweenEngine::PlaceCallback(const Tween& seq, float time, TweenCallback cb) {
     SequenceRecord* s = FindSequence(seq);
-    if (!s || s->started) return;
+    if (!s || s->locked) return;
     const std::uint32_t slot = AcquireTween();
     s = FindSequence(seq);
     TweenRecord& r = tweens_[slot];
@@ -636,13 +669,13 @@ void TweenEngine::PlaceCallback(const Tween& seq, float time, TweenCallback cb) 
 
 void TweenEngine::AppendInterval(const Tween& seq, float seconds) {
     SequenceRecord* s = FindSequence(seq);
-    if (!s || s->started) return;
+    if (!s || s->locked) return;
     s->duration += std::max(0.0f, seconds);
 }
 
 void TweenEngine::PrependInterval(const Tween& seq, float seconds) {
     SequenceRecord* s = FindSequence(seq);
-    if (!s || s->started) return;
+    if (!s || s->locked) return;
     seconds = std::max(0.0f, seconds);
     for (std::uint32_t c = s->first; c != kNone; c = tweens_[c].next) tweens_[c].seqStart += seconds;
     s->duration += seconds;

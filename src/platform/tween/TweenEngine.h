@@ -80,6 +80,7 @@ struct SequenceRecord : Timeline {
     float lastInsert = 0.0f;
     float localTime = 0.0f;
     int loopIndex = 0;
+    bool locked = false; ///< children sorted by start time; no more placing
 };
 
 struct Counts {
@@ -146,6 +147,7 @@ private:
     void Finish(std::uint32_t slot);
     void GotoLocal(SequenceRecord& seq, std::uint32_t seqSlot, float t);
     void RewindChildren(SequenceRecord& seq);
+    void Lock(SequenceRecord& seq);
     float LocalTimeAt(const SequenceRecord& seq, float elapsed, int loop) const;
     int LoopAt(const Timeline& tl, float elapsed) const;
 

@@ -17,19 +17,21 @@
 // - Capacity: records for `tweens` tweens and `sequences` sequences are made up front; creating,
 //   running, completing and killing tweens within that allocates nothing (callbacks are stored
 //   inline). Going beyond it grows the pool, allocating, and logs a warning.
+// - An inactive target is still tweened; only destruction stops a tween.
 //
 // Other targets: tween any value of any scene object or component through Float, Vector or Color
-// with a getter and a setter that take the owner. The owner's liveness is checked before every
-// call, so they may use it freely. UI helpers are one line on top, for example:
-//   Tween Fade(TweenManager& t, CanvasGroup& g, float to, float d) { return t.Float(g, &CanvasGroup::alpha, to, d); }
-//   Tween Fade(TweenManager& t, Image& i, float to, float d) {
-//       return t.Float(i, [](Image& im) { return im.color.a; }, [](Image& im, float a) { im.color.a = a; }, to, d);
+// with a getter and a setter on the owner: member functions, a field, or lambdas taking the owner.
+// The owner's liveness is checked before every call, so they may use it freely. UI helpers are
+// one line on top, for example:
+//   Tween Fade(TweenManager& t, CanvasGroup& g, float to, float d) {
+//       return t.Float(g, &CanvasGroup::alpha, &CanvasGroup::SetAlpha, to, d);
 //   }
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tween.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace br {
@@ -84,12 +86,14 @@ public:
     /// ease shapes the progress along the line; the hops are evenly spaced in time.
     Tween Jump(GameObject& target, const glm::vec3& to, float power, int jumps, float duration);
 
-    // --- Any value of an object, through a getter and a setter taking the owner ---------------------
+    // --- Any value of an object, through a getter and a setter on the owner ------------------------
+    // `get` and `set` are anything std::invoke takes with the owner: member functions
+    // (float (T::*)() const and void (T::*)(float)) or callables taking T&.
     template <class T, class Get, class Set>
     Tween Float(T& owner, Get get, Set set, float to, float duration) {
         return MakeCustom(
-            owner, tween_detail::Getter([get](Object& o) { return glm::vec4(get(static_cast<T&>(o)), 0.0f, 0.0f, 0.0f); }),
-            tween_detail::Setter([set](Object& o, const glm::vec4& v) { set(static_cast<T&>(o), v.x); }),
+            owner, tween_detail::Getter([get](Object& o) { return glm::vec4(std::invoke(get, static_cast<T&>(o)), 0.0f, 0.0f, 0.0f); }),
+            tween_detail::Setter([set](Object& o, const glm::vec4& v) { std::invoke(set, static_cast<T&>(o), v.x); }),
             glm::vec4(to, 0.0f, 0.0f, 0.0f), duration);
     }
     template <class T>
@@ -99,16 +103,16 @@ public:
     template <class T, class Get, class Set>
     Tween Vector(T& owner, Get get, Set set, const glm::vec3& to, float duration) {
         return MakeCustom(
-            owner, tween_detail::Getter([get](Object& o) { return glm::vec4(get(static_cast<T&>(o)), 0.0f); }),
-            tween_detail::Setter([set](Object& o, const glm::vec4& v) { set(static_cast<T&>(o), glm::vec3(v)); }),
+            owner, tween_detail::Getter([get](Object& o) { return glm::vec4(std::invoke(get, static_cast<T&>(o)), 0.0f); }),
+            tween_detail::Setter([set](Object& o, const glm::vec4& v) { std::invoke(set, static_cast<T&>(o), glm::vec3(v)); }),
             glm::vec4(to, 0.0f), duration);
     }
     /// Colours are RGBA; every channel moves, alpha included.
     template <class T, class Get, class Set>
     Tween Color(T& owner, Get get, Set set, const glm::vec4& to, float duration) {
         return MakeCustom(
-            owner, tween_detail::Getter([get](Object& o) { return glm::vec4(get(static_cast<T&>(o))); }),
-            tween_detail::Setter([set](Object& o, const glm::vec4& v) { set(static_cast<T&>(o), v); }), to, duration);
+            owner, tween_detail::Getter([get](Object& o) { return glm::vec4(std::invoke(get, static_cast<T&>(o))); }),
+            tween_detail::Setter([set](Object& o, const glm::vec4& v) { std::invoke(set, static_cast<T&>(o), v); }), to, duration);
     }
     template <class T>
     Tween Color(T& owner, glm::vec4 T::*field, const glm::vec4& to, float duration) {

@@ -17,6 +17,8 @@ public:
     float alpha = 1.0f;
     glm::vec4 color{1.0f};
     bool shown = true;
+    float opacity() const { return alpha; }
+    void SetOpacity(float a) { alpha = a; }
 };
 
 /// 1/16 s is exact in binary, so sums of it hit 0.25, 0.375, 0.75 ... without rounding error.

@@ -166,6 +166,12 @@ TEST_F(TweenBasics, FloatAndColourTweensGoThroughGetterAndSetter) {
     EXPECT_EQ(p.color, glm::vec4(1.0f, 0.5f, 0.5f, 0.5f));
     Run(0.5f);
     EXPECT_EQ(p.color, glm::vec4(1, 0, 0, 1));
+
+    // Accessor member functions, the way interface elements expose their opacity.
+    tweens.Float(p, &Picture::opacity, &Picture::SetOpacity, 0.0f, 1.0f).SetEase(Ease::Linear).From(0.5f);
+    EXPECT_FLOAT_EQ(p.alpha, 0.5f);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(p.alpha, 0.25f);
 }
 
 TEST_F(TweenBasics, WhenTwoTweensDriveOneValueTheLaterCreatedDecides) {
