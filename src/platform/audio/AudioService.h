@@ -1,6 +1,7 @@
 #pragma once
 // What the game plays sound through: overlapping one-shots with a volume scale, one music source,
 // and the global output volume (mute and pause set it; every sound passes through it).
+#include "platform/audio/AudioAssets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/World.h"
@@ -14,6 +15,7 @@ public:
 
     /// Stops the source and gives it the clip (null clears it); Play starts it.
     void SetClip(const AudioClipPtr& clip);
+    void SetClip(const AudioClipAsset* clip) { SetClip(clip ? clip->clip() : AudioClipPtr{}); }
     const AudioClipPtr& clip() const { return clip_; }
     void SetLoop(bool loop);
     bool loop() const { return loop_; }
@@ -41,6 +43,10 @@ public:
     /// Plays the clip once on top of what plays. An unset clip is ignored, so callers can pass
     /// authored clips without checking them. volumeScale [>= 0]; 1 = as rendered.
     void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
+    /// The same for an authored clip field (Ref<AudioClipAsset>::get(); null is ignored).
+    void PlayOneShot(const AudioClipAsset* clip, float volumeScale = 1.0f) {
+        if (clip) PlayOneShot(clip->clip(), volumeScale);
+    }
 
     MusicSource& music() { return music_; }
     const MusicSource& music() const { return music_; }

@@ -1,5 +1,7 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 
+#include <nlohmann/json.hpp>
+
 namespace br {
 
 HeadlessAudioDevice::HeadlessAudioDevice(std::function<double()> gameTime, int outputChannels)
@@ -13,7 +15,8 @@ void HeadlessAudioDevice::Record(const std::string& clip, float volume, SoundKin
     p.time = gameTime_ ? gameTime_() : 0.0;
     p.kind = kind;
     plays_.push_back(p);
-    Played.Raise(plays_.back());
+    // Raise the copy: a subscriber that plays a sound grows the list under a reference to it.
+    Played.Raise(p);
 }
 
 void HeadlessAudioDevice::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
@@ -45,5 +48,18 @@ void HeadlessAudioDevice::PlayMusic() {
 void HeadlessAudioDevice::StopMusic() { mixer_.StopMusic(); }
 
 void HeadlessAudioDevice::SetMasterVolume(float volume) { mixer_.SetMasterVolume(volume); }
+
+} // namespace br
+
+namespace br {
+
+nlohmann::json ToJson(const SoundPlayed& play) {
+    nlohmann::json j;
+    j["clip"] = play.clip;
+    j["volume"] = play.volumeScale;
+    j["globalVolume"] = play.globalVolume;
+    j["music"] = play.kind == SoundKind::Music;
+    return j;
+}
 
 } // namespace br

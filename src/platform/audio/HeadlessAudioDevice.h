@@ -7,6 +7,8 @@
 #include "platform/audio/Mixer.h"
 #include "platform/core/Event.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ struct SoundPlayed {
     double time = 0.0;         ///< game time in seconds when it started
     SoundKind kind = SoundKind::OneShot;
 };
+
+/// {"clip", "volume", "globalVolume", "music"}: the fields a trace line shows (its time is the trace's own).
+nlohmann::json ToJson(const SoundPlayed& play);
 
 class HeadlessAudioDevice final : public AudioDevice {
 public:

@@ -33,7 +33,7 @@ JsonFields::JsonFields(const nlohmann::json& value, std::string pointer, std::ve
 }
 
 void JsonFields::Error(const std::string& pointer, std::string reason) {
-    errors_.push_back({pointer.empty() ? std::string() : pointer, std::move(reason)});
+    errors_.push_back({pointer, std::move(reason)});
 }
 
 bool JsonFields::Has(const char* key) const { return isObject_ && value_.contains(key); }

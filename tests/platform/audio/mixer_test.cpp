@@ -3,6 +3,7 @@
 #include "platform/audio/Mixer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <vector>
 
@@ -128,7 +129,8 @@ TEST_F(AudioServiceTest, RecordsEachPlayWithClipVolumeAndGameTime) {
 
     now = 1.5;
     audio.PlayOneShot(Clip("footstep", {0.1f}), 0.35f);
-    audio.PlayOneShot(nullptr, 1.0f); // an unset clip is ignored
+    audio.PlayOneShot(AudioClipPtr{}, 1.0f); // an unset clip is ignored
+    audio.PlayOneShot(static_cast<const AudioClipAsset*>(nullptr), 1.0f);
     now = 2.0;
     audio.SetGlobalVolume(0.0f);
     audio.PlayOneShot(Clip("win", {0.1f}), 2.0f);
@@ -143,6 +145,22 @@ TEST_F(AudioServiceTest, RecordsEachPlayWithClipVolumeAndGameTime) {
     EXPECT_FLOAT_EQ(device.plays()[1].globalVolume, 0.0f) << "a muted play is still a play";
     ASSERT_EQ(raised.size(), 2u);
     EXPECT_EQ(raised[1].clip, "win");
+}
+
+TEST_F(AudioServiceTest, AListenerMayPlayASoundFromInsideThePlayEvent) {
+    auto echo = Clip("echo", {0.1f});
+    std::vector<std::string> seen;
+    device.Played.Subscribe([&](const SoundPlayed& p) {
+        seen.push_back(ToJson(p).dump());
+        if (p.clip == "hit") audio.PlayOneShot(echo, 0.5f);
+    });
+    device.Played.Subscribe([&](const SoundPlayed& p) { seen.push_back(p.clip); });
+    for (int i = 0; i < 8; ++i) audio.PlayOneShot(Clip("hit", {0.1f}), 1.25f); // grows the record list meanwhile
+    ASSERT_EQ(device.plays().size(), 16u);
+    EXPECT_EQ(seen[0], R"({"clip":"hit","globalVolume":1.0,"music":false,"volume":1.25})");
+    EXPECT_EQ(seen[1], R"({"clip":"echo","globalVolume":1.0,"music":false,"volume":0.5})");
+    EXPECT_EQ(seen[2], "echo");
+    EXPECT_EQ(seen[3], "hit") << "the second listener still sees the play it was raised for";
 }
 
 TEST_F(AudioServiceTest, SwitchingTheMusicClipRestartsFromTheBeginning) {

@@ -1,0 +1,45 @@
+#include "platform/audio/AudioAssets.h"
+
+#include "platform/audio/MusicDefinition.h"
+#include "platform/audio/SoundDefinition.h"
+#include "platform/audio/Synthesiser.h"
+#include "platform/content/AssetKinds.h"
+
+#include <nlohmann/json.hpp>
+
+namespace br {
+
+namespace {
+
+/// "sounds/fx/Hit.json" is the clip "fx/Hit", as the loader names the asset.
+std::string ClipName(const std::string& file) {
+    std::string name = file;
+    if (const auto slash = name.find('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() > 5 && name.ends_with(".json")) name.resize(name.size() - 5);
+    return name;
+}
+
+template <class Definition>
+std::unique_ptr<Asset> Build(const nlohmann::json& doc, AssetContext& ctx,
+                             std::optional<Definition> (*parse)(const nlohmann::json&, std::vector<DefinitionError>&,
+                                                                const std::string&),
+                             AudioClip (*render)(const Definition&, const std::string&)) {
+    std::vector<DefinitionError> errors;
+    auto def = parse(doc, errors, "");
+    for (DefinitionError& e : errors) ctx.ErrorAtPointer(std::move(e.pointer), std::move(e.reason));
+    if (!def) return nullptr;
+    return std::make_unique<AudioClipAsset>(std::make_shared<const AudioClip>(render(*def, ClipName(ctx.file()))));
+}
+
+} // namespace
+
+void RegisterAudioTypes() {
+    AssetKinds::Register({"sounds", "SoundDefinition", [](const nlohmann::json& doc, AssetContext& ctx) {
+                              return Build<SoundDefinition>(doc, ctx, &ParseSoundDefinition, &RenderSound);
+                          }});
+    AssetKinds::Register({"music", "MusicDefinition", [](const nlohmann::json& doc, AssetContext& ctx) {
+                              return Build<MusicDefinition>(doc, ctx, &ParseMusicDefinition, &RenderMusic);
+                          }});
+}
+
+} // namespace br

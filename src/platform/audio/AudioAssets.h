@@ -1,0 +1,22 @@
+#pragma once
+// Sound and music definitions as content assets: every file in content/sounds/ and content/music/
+// becomes an AudioClipAsset, rendered when content loads. Authored fields refer to them by name
+// ("deathSound": "Death") as Ref<AudioClipAsset>.
+#include "platform/audio/AudioClip.h"
+#include "platform/content/Asset.h"
+
+namespace br {
+
+class AudioClipAsset final : public Asset {
+public:
+    explicit AudioClipAsset(AudioClipPtr clip) : clip_(std::move(clip)) {}
+    const AudioClipPtr& clip() const { return clip_; }
+
+private:
+    AudioClipPtr clip_;
+};
+
+/// Registers the "sounds" and "music" asset kinds. Call before loading content.
+void RegisterAudioTypes();
+
+} // namespace br

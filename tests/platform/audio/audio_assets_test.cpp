@@ -1,0 +1,71 @@
+#include "platform/audio/AudioAssets.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/content/ContentLibrary.h"
+
+#include <gtest/gtest.h>
+
+namespace br {
+namespace {
+
+std::string Project() {
+    std::string layers = "\"Default\"";
+    for (int i = 1; i < 32; ++i) layers += ", \"\"";
+    return R"({ "layers": [)" + layers + R"(], "collisions": {}, "buildList": ["scenes/S.json"],
+                "tweens": { "capacity": 10, "sequenceCapacity": 10 } })";
+}
+
+TEST(AudioAssets, SoundAndMusicFilesBecomeRenderedClipsNamedByTheirFile) {
+    RegisterAudioTypes();
+    const auto content = ContentLibrary::LoadFiles({
+        {"project.json", Project()},
+        {"scenes/S.json", R"({ "name": "S", "objects": [] })"},
+        {"sounds/ui/Click.json", R"({ "voices": [ { "wave": "sine", "frequency": 900, "duration": 0.05 } ] })"},
+        {"music/Loop.json", R"({ "tempo": 120, "steps": 4, "instruments": { "i": { "voices": [
+             { "wave": "saw", "frequency": 440, "duration": 0.1 } ] } },
+             "tracks": [ { "instrument": "i", "notes": [ [0, "C3"] ] } ] })"},
+    });
+    for (const auto& e : content->errors()) ADD_FAILURE() << e.ToString();
+    const auto* click = content->Find<AudioClipAsset>("sounds", "ui/Click");
+    const auto* loop = content->Find<AudioClipAsset>("music", "Loop");
+    ASSERT_TRUE(click && loop);
+    EXPECT_EQ(click->clip()->name, "ui/Click");
+    EXPECT_NEAR(loop->clip()->duration(), 0.5, 1e-6);
+
+    HeadlessAudioDevice device;
+    AudioService audio(device);
+    audio.PlayOneShot(click, 0.35f);
+    ASSERT_EQ(device.plays().size(), 1u);
+    EXPECT_EQ(device.plays()[0].clip, "ui/Click");
+}
+
+TEST(AudioAssets, ABadDefinitionIsAContentErrorWithFileAndPointer) {
+    RegisterAudioTypes();
+    const auto content = ContentLibrary::LoadFiles({
+        {"project.json", Project()},
+        {"scenes/S.json", R"({ "name": "S", "objects": [] })"},
+        {"sounds/Bad.json", R"({ "voices": [ { "wave": "sine", "frequency": 900, "duration": 0.05,
+                                               "envelope": { "sustain": "full" } } ] })"},
+        {"music/Bad.json", R"({ "tempo": 120, "steps": 4, "instruments": { "i": { "voices": [
+             { "wave": "saw", "frequency": 440, "duration": 0.1 } ] } },
+             "tracks": [ { "instrument": "j", "notes": [] } ] })"},
+    });
+    ASSERT_EQ(content->errors().size(), 2u);
+    EXPECT_EQ(content->errors()[0].file, "music/Bad.json");
+    EXPECT_EQ(content->errors()[0].pointer, "/tracks/0/instrument");
+    EXPECT_EQ(content->errors()[1].file, "sounds/Bad.json");
+    EXPECT_EQ(content->errors()[1].pointer, "/voices/0/envelope/sustain");
+    EXPECT_EQ(content->Find<AudioClipAsset>("sounds", "Bad"), nullptr);
+}
+
+TEST(AudioAssets, TheShippedContentHasNoAudioErrors) {
+    RegisterAudioTypes();
+    const auto content = ContentLibrary::Load(BR_CONTENT_DIR);
+    for (const auto& e : content->errors())
+        if (e.file.starts_with("sounds/") || e.file.starts_with("music/")) ADD_FAILURE() << e.ToString();
+    EXPECT_EQ(content->AssetsOfKind("sounds").size(), 7u);
+    EXPECT_EQ(content->AssetsOfKind("music").size(), 2u);
+}
+
+} // namespace
+} // namespace br
