@@ -7,11 +7,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -25,11 +25,24 @@ using ::testing::HasSubstr;
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
+// settings.db.corrupt-YYYYMMDDTHHMMSSZ, with -N when several land in one second.
+bool IsCorruptCopyName(const std::string& name) {
+    const std::string prefix = "settings.db.corrupt-";
+    const std::string shape = "ddddddddTddddddZ";
+    if (name.size() < prefix.size() + shape.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+    }
+    const std::string rest = name.substr(prefix.size() + shape.size());
+    return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
+                            std::all_of(rest.begin() + 1, rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
+}
+
 std::vector<fs::path> CorruptCopies(const fs::path& dir) {
-    static const std::regex name(R"(settings\.db\.corrupt-\d{8}T\d{6}Z(-\d+)?)");
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir))
-        if (std::regex_match(e.path().filename().string(), name)) out.push_back(e.path());
+        if (IsCorruptCopyName(e.path().filename().string())) out.push_back(e.path());
     return out;
 }
 
