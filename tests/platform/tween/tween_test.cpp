@@ -7,6 +7,24 @@ namespace {
 
 using TweenBasics = TweenWorld;
 
+// Starts a linear rise in its first frame step, the way behaviours start tweens.
+class Riser : public Behaviour {
+    BR_COMPONENT(Riser)
+public:
+    TweenManager* tweens = nullptr;
+    Tween follow;
+    bool started = false;
+
+protected:
+    void OnUpdate() override {
+        if (started) return;
+        started = true;
+        tweens->LocalMoveY(gameObject(), 1.0f, 1.0f).SetEase(Ease::Linear).OnComplete([this] {
+            follow = tweens->LocalMoveX(gameObject(), 1.0f, 1.0f).SetEase(Ease::Linear);
+        });
+    }
+};
+
 TEST_F(TweenBasics, CurtainOpensWithEaseInCubicAndSwitchesOffWhenTheRightOneArrives) {
     const float offset = 540.0f;
     GameObject& left = Make("left");
@@ -39,6 +57,18 @@ TEST_F(TweenBasics, CurtainOpensWithEaseInCubicAndSwitchesOffWhenTheRightOneArri
     Run(1.0f);
     EXPECT_EQ(arrivals, 1);
     EXPECT_EQ(tweens.stats().liveTweens, 0u);
+}
+
+TEST_F(TweenBasics, ATweenStartedInAFrameStepMovesInThatFrameAndOneStartedByATweenInTheNext) {
+    GameObject& g = Make("g");
+    g.AddComponent<Riser>()->tweens = &tweens;
+    world.Step(kStep);
+    EXPECT_FLOAT_EQ(g.transform().localPosition.y, kStep);
+    Run(1.0f - kStep);
+    EXPECT_FLOAT_EQ(g.transform().localPosition.y, 1.0f);
+    EXPECT_FLOAT_EQ(g.transform().localPosition.x, 0.0f); // the follow-up was made inside the tweens phase
+    world.Step(kStep);
+    EXPECT_FLOAT_EQ(g.transform().localPosition.x, kStep);
 }
 
 TEST_F(TweenBasics, CloseStartsFromWhereverTheCurtainIsWhenTheTweenStarts) {
