@@ -7,6 +7,10 @@
 
 namespace br {
 
+NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
+    : Component(o), speed(o.speed), angularSpeed(o.angularSpeed), acceleration(o.acceleration), radius(o.radius),
+      height(o.height), stoppingDistance(o.stoppingDistance), updateRotation(o.updateRotation), isStopped(o.isStopped) {}
+
 void NavMeshAgent::OnCreate() {
     nav_ = world().service<NavigationWorld>();
     assert(nav_ && "a NavMeshAgent needs a NavigationWorld service in its world");

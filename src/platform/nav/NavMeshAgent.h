@@ -17,6 +17,10 @@ class NavigationWorld;
 class NavMeshAgent : public Component {
     BR_COMPONENT(NavMeshAgent)
 public:
+    NavMeshAgent() = default;
+    /// Copies the settings only: a copy (Instantiate) joins the crowd as an agent of its own.
+    NavMeshAgent(const NavMeshAgent& other);
+
     static void Describe(TypeBuilder<NavMeshAgent>& t) {
         t.Field("speed", &NavMeshAgent::speed)
             .Field("angularSpeed", &NavMeshAgent::angularSpeed)
@@ -81,8 +85,8 @@ private:
     bool arrived_ = false;             ///< reached the stopping distance of destination_
     glm::vec3 destination_{0.0f};
     glm::vec3 scriptVelocity_{0.0f};
-    glm::vec3 lastWritten_{0.0f};
-    double plannedAt_ = -1e9;          ///< game time of the last full path request      ///< world position written last frame, to notice hand moves
+    glm::vec3 lastWritten_{0.0f};      ///< world position written last frame, to notice hand moves
+    double plannedAt_ = -1e9;          ///< game time of the last full path request
 };
 
 } // namespace br

@@ -20,6 +20,10 @@ class NavigationWorld;
 class NavMeshObstacle : public Component {
     BR_COMPONENT(NavMeshObstacle)
 public:
+    NavMeshObstacle() = default;
+    /// Copies the box only: a copy (Instantiate) is cut as a blocker of its own.
+    NavMeshObstacle(const NavMeshObstacle& other) : Component(other), center(other.center), size(other.size) {}
+
     static void Describe(TypeBuilder<NavMeshObstacle>& t) {
         t.Field("center", &NavMeshObstacle::center).Field("size", &NavMeshObstacle::size);
     }

@@ -234,6 +234,26 @@ TEST(NavMeshAgent, LeavesTheCrowdWhenDeactivatedAndRejoinsWhereItsObjectIs) {
     EXPECT_LT(Flat(other.transform().position(), {-8.0f, 0.0f, -4.0f}), 0.05f);
 }
 
+TEST(NavMeshAgent, ACopyOfAWalkingAgentIsAnAgentOfItsOwn) {
+    NavScene s;
+    s.AddGroundAndWall();
+    ASSERT_TRUE(s.Build());
+    NavMeshAgent& a = s.Agent({-8.0f, 0.0f, 2.0f});
+    a.speed = 2.0f;
+    ASSERT_TRUE(a.SetDestination({8.0f, 0.0f, 2.0f}));
+    s.Run(0.5f);
+    GameObject& copy = s.world.Instantiate(a.gameObject(), glm::vec3(6.0f, 0.0f, -6.0f), glm::quat(1, 0, 0, 0));
+    auto* b = copy.GetComponent<NavMeshAgent>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(s.nav.crowdAgentCount(), 2);
+    EXPECT_FLOAT_EQ(b->speed, 2.0f);
+    EXPECT_FALSE(b->hasPath());
+    EXPECT_TRUE(a.hasPath());
+    s.Run(15.0f, [&] { return a.hasPath(); });
+    EXPECT_LT(Flat(a.transform().position(), {8.0f, 0.0f, 2.0f}), 0.3f) << "the original walks on";
+    EXPECT_LT(Flat(b->transform().position(), {6.0f, 0.0f, -6.0f}), 0.05f) << "the copy stands where it was put";
+}
+
 TEST(NavMeshAgent, AgentsMadeBeforeTheMeshJoinWhenItIsBuilt) {
     NavScene s;
     s.AddGroundAndWall();
