@@ -119,14 +119,22 @@ void BM_RaiseEventToBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_RaiseEventToBehaviours)->Arg(10);
 
+// Arg 1: how many pointers each callback captures. Past two, std::function keeps the capture on
+// the heap, and Raise copies every callback before calling it.
 void BM_RaiseEventToCallbacks(benchmark::State& state) {
     Event<> event;
-    int heard = 0;
-    for (int i = 0; i < state.range(0); ++i) event.Subscribe([&heard] { ++heard; });
+    int heard = 0, a = 0, b = 0;
+    for (int i = 0; i < state.range(0); ++i) {
+        if (state.range(1) <= 1) event.Subscribe([&heard] { ++heard; });
+        else event.Subscribe([&heard, &a, &b] { heard += 1 + (&a == &b); });
+    }
+    const std::size_t before = bench::AllocationCount();
     for (auto _ : state) event.Raise();
+    state.counters["allocs_per_raise"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(heard);
 }
-BENCHMARK(BM_RaiseEventToCallbacks)->Arg(10);
+BENCHMARK(BM_RaiseEventToCallbacks)->Args({10, 1})->Args({10, 3});
 
 // Objects with a routine waiting for the next frame and one waiting for seconds: after warming up,
 // a frame should not allocate at all.
