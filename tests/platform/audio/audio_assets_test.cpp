@@ -2,10 +2,21 @@
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 #include <gtest/gtest.h>
 
 namespace br {
+
+// A component with an authored clip, as the game's sound fields are declared.
+class Speaker : public Component {
+    BR_COMPONENT(Speaker)
+public:
+    Ref<AudioClipAsset> clip;
+    static void Describe(TypeBuilder<Speaker>& t) { t.Field("clip", &Speaker::clip); }
+};
+
 namespace {
 
 std::string Project() {
@@ -56,6 +67,27 @@ TEST(AudioAssets, ABadDefinitionIsAContentErrorWithFileAndPointer) {
     EXPECT_EQ(content->errors()[1].file, "sounds/Bad.json");
     EXPECT_EQ(content->errors()[1].pointer, "/voices/0/envelope/sustain");
     EXPECT_EQ(content->Find<AudioClipAsset>("sounds", "Bad"), nullptr);
+}
+
+TEST(AudioAssets, AuthoredClipFieldsReferToSoundsByName) {
+    RegisterAudioTypes();
+    TypeRegistry::Get().Register<Speaker>();
+    const auto content = ContentLibrary::LoadFiles({
+        {"project.json", Project()},
+        {"scenes/S.json", R"({ "name": "S", "objects": [] })"},
+        {"sounds/Thud.json", R"({ "voices": [ { "wave": "noise", "duration": 0.05 } ] })"},
+        {"templates/Good.json", R"({ "name": "Good", "components": [ { "type": "Speaker", "fields": { "clip": "Thud" } } ] })"},
+        {"templates/Bad.json", R"({ "name": "Bad", "components": [ { "type": "Speaker", "fields": { "clip": "Thump" } } ] })"},
+    });
+    const GameObject* good = content->FindTemplate("Good");
+    ASSERT_TRUE(good);
+    const Speaker* speaker = good->GetComponent<Speaker>();
+    ASSERT_TRUE(speaker && speaker->clip);
+    EXPECT_EQ(speaker->clip->clip()->name, "Thud");
+
+    ASSERT_EQ(content->errors().size(), 1u);
+    EXPECT_EQ(content->errors()[0].file, "templates/Bad.json");
+    EXPECT_EQ(content->errors()[0].pointer, "/components/0/fields/clip");
 }
 
 TEST(AudioAssets, TheShippedContentHasNoAudioErrors) {
