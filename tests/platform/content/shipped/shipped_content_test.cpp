@@ -1,0 +1,72 @@
+// The content that ships loads without an error and runs: every scene of the build list, and
+// the template instanced twice with its overrides.
+#include "platform/camera/VirtualCamera.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/physics/PhysicsTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace br {
+namespace {
+
+std::unique_ptr<ContentLibrary> LoadShipped() {
+    RegisterPhysicsTypes();
+    TypeRegistry::Get().Register<VirtualCamera>();
+    return ContentLibrary::Load(BR_CONTENT_DIR);
+}
+
+std::string Dump(const std::vector<ContentError>& errors) {
+    std::string s;
+    for (auto& e : errors) s += e.ToString() + "\n";
+    return s;
+}
+
+TEST(ShippedContent, LoadsWithoutErrorsAndNamesEveryBuildScene) {
+    auto lib = LoadShipped();
+    // Folders of asset kinds registered by other modules are not this test's business.
+    std::vector<ContentError> mine;
+    for (auto& e : lib->errors())
+        if (e.message.find("no asset kind reads the folder") == std::string::npos) mine.push_back(e);
+    ASSERT_TRUE(mine.empty()) << Dump(mine);
+    const char* expected[] = {"Entry", "DevMenu", "Tutorial", "Level1", "Level2", "Level3", "Level4",
+                              "Level5", "Level6", "Level7", "Level8", "Level9", "Level10", "Home"};
+    ASSERT_EQ(lib->sceneCount(), 14);
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(lib->project().buildList[static_cast<std::size_t>(i)].name, expected[i]);
+    EXPECT_EQ(lib->project().LayerIndex("SecretPathFader") >= 0, true);
+    EXPECT_EQ(lib->project().tweenCapacity, 1000);
+    EXPECT_EQ(lib->project().sequenceCapacity, 500);
+
+    World world;
+    world.SetBuildList(lib->SceneEntries());
+    std::vector<std::string> loaded;
+    world.SceneLoaded.Subscribe([&](int, const std::string& name) { loaded.push_back(name); });
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_TRUE(world.LoadScene(i));
+        EXPECT_EQ(world.lastLoadError(), "") << expected[i];
+        EXPECT_NE(world.Find("Ground"), nullptr) << expected[i];
+        world.Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(loaded.size(), 14u);
+}
+
+TEST(ShippedContent, WatchtowersLookAtTheirOwnFlags) {
+    auto lib = LoadShipped();
+    World world;
+    world.SetBuildList(lib->SceneEntries());
+    ASSERT_TRUE(world.LoadScene(3));
+    ASSERT_EQ(world.lastLoadError(), "");
+    GameObject* west = world.Find("Watchtower West");
+    GameObject* east = world.Find("Watchtower East");
+    ASSERT_TRUE(west && east);
+    auto* westCam = west->transform().Find("Platform/Lookout")->gameObject().GetComponent<VirtualCamera>();
+    auto* eastCam = east->transform().Find("Platform/Lookout")->gameObject().GetComponent<VirtualCamera>();
+    ASSERT_TRUE(westCam && eastCam);
+    EXPECT_EQ(westCam->lookAt.get(), &west->transform().Find("Platform/Flag")->gameObject());
+    EXPECT_EQ(eastCam->lookAt.get(), &east->transform().Find("Platform/Flag")->gameObject());
+    EXPECT_EQ(westCam->priority, 0);
+    EXPECT_EQ(eastCam->priority, 5);
+    EXPECT_EQ(east->transform().Find("Platform/Flag")->localPosition, glm::vec3(0, 3, 0));
+}
+
+} // namespace
+} // namespace br
