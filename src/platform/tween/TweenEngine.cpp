@@ -111,7 +111,7 @@ void TweenEngine::KillSlot(std::uint32_t slot) {
     }
     // The record may be the one whose callback is running: its memory stays until it is safe.
     pendingRelease_.push_back(slot);
-    if (!updating_ && callbackDepth_ == 0) FlushReleases();
+    if (!updating_ && callbackDepth_ == 0 && !flushing_) FlushReleases();
 }
 
 void TweenEngine::Release(std::uint32_t slot) {
@@ -141,9 +141,13 @@ void TweenEngine::Release(std::uint32_t slot) {
 }
 
 void TweenEngine::FlushReleases() {
-    // Releasing runs destructors of captured values, which may kill further tweens.
+    // Releasing runs destructors of captured values, which may kill further tweens: those join
+    // the list and go in this same pass.
+    if (flushing_) return;
+    flushing_ = true;
     for (std::size_t i = 0; i < pendingRelease_.size(); ++i) Release(pendingRelease_[i]);
     pendingRelease_.clear();
+    flushing_ = false;
 }
 
 bool TweenEngine::Stale(std::uint32_t slot, std::uint32_t generation, std::uint32_t epoch) {

@@ -172,6 +172,7 @@ private:
     std::size_t liveSequences_ = 0;
     int callbackDepth_ = 0;
     bool updating_ = false;
+    bool flushing_ = false;
 };
 
 } // namespace br::tween_detail

@@ -1,5 +1,7 @@
 #include "TweenTestSupport.h"
 
+#include <utility>
+
 namespace br::test {
 namespace {
 
@@ -164,6 +166,36 @@ TEST_F(TweenLifetime, CallbacksMayKillRestartAndCreateTweens) {
     EXPECT_TRUE(lap.IsComplete());
     EXPECT_FLOAT_EQ(g.transform().localPosition.y, 2.0f);
     EXPECT_FLOAT_EQ(g.transform().localPosition.x, 0.0f + (1.0f - 0.0f) * EaseValue(kDefaultEase, kStep));
+}
+
+// Kills another tween when the callback holding it is destroyed.
+struct KillOnRelease {
+    Tween* other;
+    explicit KillOnRelease(Tween* t) : other(t) {}
+    KillOnRelease(KillOnRelease&& o) noexcept : other(std::exchange(o.other, nullptr)) {}
+    ~KillOnRelease() {
+        if (other) other->Kill();
+    }
+    void operator()() const {}
+};
+
+TEST_F(TweenLifetime, ReleasingACallbackThatKillsAnotherTweenFreesEachSlotOnce) {
+    GameObject& g = Make("g");
+    Tween second = tweens.LocalMoveX(g, 1.0f, 1.0f);
+    Tween first = tweens.LocalMoveY(g, 1.0f, 1.0f).OnComplete(KillOnRelease(&second));
+    first.Kill();
+    EXPECT_FALSE(second.IsActive());
+    EXPECT_EQ(tweens.stats().liveTweens, 0u);
+    // Two new tweens must get two different records.
+    Picture& a = MakePicture("a");
+    Picture& b = MakePicture("b");
+    tweens.Float(a, &Picture::alpha, 0.0f, 0.5f);
+    tweens.Float(b, &Picture::alpha, 0.0f, 0.5f);
+    tweens.Color(a, &Picture::color, glm::vec4(0.0f), 0.5f);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(a.alpha, 0.0f);
+    EXPECT_FLOAT_EQ(b.alpha, 0.0f);
+    EXPECT_EQ(a.color, glm::vec4(0.0f));
 }
 
 TEST_F(TweenLifetime, KillTweensOfEndsEveryTweenOfOneTarget) {
