@@ -43,7 +43,6 @@ void NavMeshAgent::ResetPath() {
     if (nav_) nav_->ResetRequest(*this);
     mode_ = Mode::Idle;
     arrived_ = false;
-    scriptVelocity_ = glm::vec3(0.0f);
 }
 
 void NavMeshAgent::SetVelocity(const glm::vec3& velocity) {
@@ -51,7 +50,6 @@ void NavMeshAgent::SetVelocity(const glm::vec3& velocity) {
     nav_->RequestVelocity(*this, velocity);
     mode_ = Mode::Velocity;
     arrived_ = false;
-    scriptVelocity_ = velocity;
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {

@@ -84,7 +84,6 @@ private:
     Mode mode_ = Mode::Idle;
     bool arrived_ = false;             ///< reached the stopping distance of destination_
     glm::vec3 destination_{0.0f};
-    glm::vec3 scriptVelocity_{0.0f};
     glm::vec3 lastWritten_{0.0f};      ///< world position written last frame, to notice hand moves
     double plannedAt_ = -1e9;          ///< game time of the last full path request
 };
