@@ -11,6 +11,7 @@
 #include "platform/core/Object.h"
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <type_traits>
 #include <vector>
@@ -77,9 +78,9 @@ public:
                 if (Object::Resolve(e.subscriber) == nullptr) { e.removed = true; e.removedDuringRaise = false; continue; }
                 e.thunk(e.object, e.method, args...);
             } else {
-                // Copy: the callback may unsubscribe itself and the list may grow meanwhile.
-                auto cb = e.callback;
-                cb(args...);
+                // Safe in place: the list is a deque (growing never moves entries) and nothing is
+                // erased until the outermost raise returns.
+                e.callback(args...);
             }
         }
         if (--raising_ == 0) Compact();
@@ -122,7 +123,7 @@ private:
         for (Entry& e : entries_) e.removedDuringRaise = false;
     }
 
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
     int raising_ = 0;
     std::uint64_t nextToken_ = 0;
 };

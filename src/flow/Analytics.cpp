@@ -1,0 +1,199 @@
+#include "flow/Analytics.h"
+
+#include "flow/ProgressData.h"
+#include "platform/core/Application.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/services/AppEventsService.h"
+#include "platform/services/ConsoleLog.h"
+#include "platform/services/GameAnalyticsService.h"
+#include "platform/services/PublisherAnalyticsService.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Image.h"
+
+#include <sstream>
+
+namespace br::game {
+
+namespace {
+StdoutConsoleLog& Stdout() {
+    static StdoutConsoleLog console;
+    return console;
+}
+ConsoleLog*& Fallback() {
+    static ConsoleLog* console = nullptr;
+    return console;
+}
+std::string Decimal(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+} // namespace
+
+void Analytics::Describe(TypeBuilder<Analytics>& t) { t.Field("loadingText", &Analytics::loadingText); }
+
+Ref<Analytics>& Analytics::Instance() {
+    static Ref<Analytics> slot;
+    return slot;
+}
+
+ConsoleLog* Analytics::SetFallbackConsole(ConsoleLog* console) {
+    ConsoleLog* previous = Fallback();
+    Fallback() = console;
+    return previous;
+}
+
+ConsoleLog& Analytics::Console() {
+    if (Analytics* a = instance(); a && a->console_) return *a->console_;
+    return Fallback() ? *Fallback() : Stdout();
+}
+
+void Analytics::Log(const std::string& msg) {
+    Console().WriteLine((instance() ? "(Analytics) " : "(Analytics - Not Initialized) ") + msg);
+}
+
+void Analytics::OnCreate() {
+    if (Analytics* current = instance(); current && current != this) {
+        world().Destroy(gameObject());
+        Log("Duplicate Analytics object. Are you loading EntryScene twice?");
+        return;
+    }
+    Instance() = this;
+    gameObject().SetPersistent(true);
+    World& w = world();
+    publisher_ = w.service<PublisherAnalyticsService>();
+    gameAnalytics_ = w.service<GameAnalyticsService>();
+    appEvents_ = w.service<AppEventsService>();
+    console_ = w.service<ConsoleLog>();
+}
+
+void Analytics::OnDestroy() {
+    if (instance() == this) Instance() = nullptr;
+}
+
+void Analytics::OnStart() {
+    if (instance() != this) return;
+    Log("Initialising the analytics services.");
+    if (gameAnalytics_) gameAnalytics_->Initialize();
+    if (!appEvents_) {
+        DoStartGame();
+        return;
+    }
+    if (appEvents_->IsInitialized()) {
+        Log("App events service already initialised.");
+        DoStartGame();
+        return;
+    }
+    Ref<Analytics> self(this);
+    appEvents_->Init([self] {
+        if (Analytics* a = self.get()) a->OnAppEventsInitialised();
+    });
+}
+
+void Analytics::OnAppEventsInitialised() {
+    if (appEvents_->IsInitialized()) DoStartGame();
+    else Log("App events service initialisation failed; the game does not start.");
+}
+
+void Analytics::DoStartGame() {
+    auto* tweens = world().service<TweenManager>();
+    Image* label = loadingText.get();
+    if (!tweens || !label) {
+        StartGame();
+        return;
+    }
+    Ref<Analytics> self(this);
+    // Held fully shown (a fade from 1 to 1), then faded out, then on to the game.
+    label->SetAlpha(1.0f);
+    auto get = [](Image& i) { return i.alpha(); };
+    auto set = [](Image& i, float a) { i.SetAlpha(a); };
+    auto sequence = tweens->Sequence();
+    sequence.Append(tweens->Float(*label, get, set, 1.0f, kLabelHold));
+    sequence.Append(tweens->Float(*label, get, set, 0.0f, kLabelFade));
+    sequence.OnComplete([self] {
+        if (Analytics* a = self.get()) a->StartGame();
+    });
+}
+
+void Analytics::StartGame() {
+    if (auto* app = world().service<Application>()) app->sleepTimeout = Application::kNeverSleep;
+    if (appEvents_) {
+        appEvents_->SetAdvertiserTrackingEnabled(true);
+        appEvents_->ActivateApp();
+    }
+    Log("Begin game.");
+    if (auto* app = world().service<Application>()) {
+        app->vSyncCount = 0;
+        app->targetFrameRate = 999;
+    }
+    if (ProgressData::GetTutorialState()) {
+        world().LoadScene(kHomeScene);
+    } else {
+        ProgressData::SetCurrentLevel(kTutorialScene, Difficulty::Easy);
+        world().LoadScene(kTutorialScene);
+    }
+}
+
+void Analytics::OnFocusChanged(bool focused) {
+    // Resuming counts as a new activation; pausing sends nothing.
+    if (!focused || instance() != this || !appEvents_ || !appEvents_->IsInitialized()) return;
+    appEvents_->ActivateApp();
+    Log("App activated again after resuming.");
+}
+
+void Analytics::ReportLevel(Outcome outcome, int index) {
+    const std::string s = std::to_string(index);
+    static constexpr const char* kEvent[] = {"level_started", "level_passed", "level_failed"};
+    static constexpr const char* kDescription[] = {"level started", "level passed", "level failed"};
+    static constexpr const char* kLog[] = {"LevelStarted: ", "LevelPassed: ", "LevelFailed: "};
+    static constexpr ProgressionStatus kStatus[] = {ProgressionStatus::Start, ProgressionStatus::Complete,
+                                                    ProgressionStatus::Fail};
+    const auto o = static_cast<std::size_t>(outcome);
+    if (Analytics* a = instance()) {
+        const EventParameters none;
+        if (a->publisher_) {
+            if (outcome == Outcome::Started) a->publisher_->TrackLevelStarted(index, none);
+            else if (outcome == Outcome::Passed) a->publisher_->TrackLevelCompleted(index, none);
+            else a->publisher_->TrackLevelFailed(index, none);
+        }
+        if (a->gameAnalytics_) a->gameAnalytics_->AddProgressionEvent(kStatus[o], s);
+        if (a->appEvents_) {
+            EventParameters p;
+            p.Set(AppEventsService::kParamLevel, s);
+            p.Set(AppEventsService::kParamDescription, kDescription[o]);
+            if (outcome != Outcome::Started) p.Set(AppEventsService::kParamSuccess, outcome == Outcome::Passed ? 1 : 0);
+            a->appEvents_->LogAppEvent(kEvent[o], std::nullopt, p);
+        }
+    }
+    Log(kLog[o] + s);
+}
+
+void Analytics::LevelStarted(int index) { ReportLevel(Outcome::Started, index); }
+void Analytics::LevelPassed(int index) { ReportLevel(Outcome::Passed, index); }
+void Analytics::LevelFailed(int index) { ReportLevel(Outcome::Failed, index); }
+
+void Analytics::LogSession(int sceneIndex, const std::string& state, float duration) {
+    const std::string m = "Level: " + std::to_string(sceneIndex) + " - State: " + state + " - Duration:" + Decimal(duration);
+    if (Analytics* a = instance()) {
+        if (a->publisher_) {
+            EventParameters p;
+            p.Set("duration", static_cast<double>(duration));
+            p.Set("state", state);
+            a->publisher_->TrackCustomEvent("session", sceneIndex, p);
+        }
+        if (a->gameAnalytics_)
+            a->gameAnalytics_->AddDesignEvent("Session:Level_" + std::to_string(sceneIndex) + ":State_" + state, duration);
+        if (a->appEvents_) {
+            EventParameters p;
+            p.Set(AppEventsService::kParamLevel, std::to_string(sceneIndex));
+            p.Set("state", state);
+            p.Set("duration", static_cast<double>(duration));
+            p.Set(AppEventsService::kParamDescription, "session duration");
+            a->appEvents_->LogAppEvent("session", std::nullopt, p);
+        }
+    }
+    Log(m);
+}
+
+} // namespace br::game

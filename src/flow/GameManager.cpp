@@ -1,0 +1,89 @@
+#include "flow/GameManager.h"
+
+#include "flow/Analytics.h"
+#include "flow/DifficultyManager.h"
+#include "flow/ProgressData.h"
+#include "platform/core/Application.h"
+#include "platform/store/Prefs.h"
+#include "platform/tween/TweenManager.h"
+
+namespace br::game {
+
+namespace {
+constexpr int kTutorialScene = 2;
+constexpr int kLastLevelScene = 12;
+} // namespace
+
+void GameManager::OnCreate() {
+    MonoSingleton<GameManager>::OnCreate();
+    ApplyFrameSettings();
+}
+
+void GameManager::ApplyFrameSettings() {
+    if (auto* app = world().service<Application>()) {
+        app->targetFrameRate = 999;
+        app->vSyncCount = 0;
+        app->cursorVisible = false;
+    }
+    // Sized once, so the many short tweens of pickups, panels and effects never grow it in play.
+    if (auto* tweens = world().service<TweenManager>()) tweens->SetCapacity(1000, 500);
+}
+
+void GameManager::OnStart() {
+    if (auto* app = world().service<Application>()) {
+        app->sleepTimeout = Application::kNeverSleep;
+        app->cursorVisible = false;
+    }
+}
+
+void GameManager::StartGame() {
+    isLevelActive = true;
+    LevelStartedEvent.Raise();
+    Analytics::LevelStarted(ProgressData::GetLevelIndexForAnalytics(world()));
+}
+
+void GameManager::EndGame(bool success) {
+    isLevelSuccessful = success;
+    isLevelActive = false;
+    LevelEndedEvent.Raise();
+    // The report describes the level just played: read before any progress is written.
+    const int index = ProgressData::GetLevelIndexForAnalytics(world());
+    if (success) {
+        LevelSuccessEvent.Raise();
+        Analytics::LevelPassed(index);
+        StoreProgressAfterSuccess();
+    } else {
+        Analytics::LevelFailed(index);
+        LevelFailedEvent.Raise();
+    }
+}
+
+void GameManager::StoreProgressAfterSuccess() {
+    const int b = world().activeSceneIndex();
+    const Difficulty d = DifficultyManager::GetDifficulty();
+    if (b == kTutorialScene) {
+        ProgressData::SetTutorialState(true);
+        ProgressData::SetCurrentLevel(ProgressData::levelOffset, d);
+    } else if (b == kLastLevelScene) {
+        if (d == Difficulty::Hard) ProgressData::SetGameFinished();
+        else ProgressData::SetCurrentLevel(ProgressData::levelOffset, static_cast<Difficulty>(static_cast<int>(d) + 1));
+    } else {
+        ProgressData::SetCurrentLevel(b + 1, d);
+    }
+}
+
+void GameManager::ReturnToHome() {
+    LevelAboutToChangeEvent.Raise();
+    world().LoadScene(kHomeScene);
+}
+
+void GameManager::RestartScene() {
+    LevelAboutToChangeEvent.Raise();
+    world().LoadScene(world().activeSceneIndex());
+}
+
+int GameManager::RandomScene() { return world().random().Range(2, world().sceneCount()); }
+
+int GameManager::GetTotalStagePlayed() { return Prefs::GetInt(cumulativeStagePlayedKey, 1); }
+
+} // namespace br::game

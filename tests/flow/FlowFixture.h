@@ -1,0 +1,80 @@
+#pragma once
+// A level-like world for the flow tests: an in-memory settings store, a console that keeps its
+// lines, the three analytics services writing to a memory outbox, and a build list of 14 empty
+// scenes so build indices mean what they mean in the game.
+#include "flow/Analytics.h"
+#include "flow/FlowTypes.h"
+#include "flow/GameManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/World.h"
+#include "platform/services/AnalyticsOutbox.h"
+#include "platform/services/AnalyticsSettings.h"
+#include "platform/services/ConsoleLog.h"
+#include "platform/services/LocalAppEvents.h"
+#include "platform/services/LocalGameAnalytics.h"
+#include "platform/services/LocalPublisherAnalytics.h"
+#include "platform/store/MemorySettingsStore.h"
+#include "platform/store/Prefs.h"
+#include "platform/tween/TweenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace br::game::test {
+
+struct FlowFixture : ::testing::Test {
+    MemorySettingsStore store;
+    SettingsStore* previousStore = nullptr;
+    std::unique_ptr<World> world = std::make_unique<World>();
+    std::shared_ptr<AnalyticsOutbox> outbox = std::make_shared<AnalyticsOutbox>();
+    std::vector<AnalyticsCall> calls;
+    MemoryConsoleLog* console = nullptr;
+    MemoryConsoleLog fallbackConsole;
+    ConsoleLog* previousFallback = nullptr;
+    AnalyticsSettings settings;
+    std::vector<std::string> sceneLoads;
+
+    void SetUp() override {
+        RegisterFlowTypes();
+        previousStore = Prefs::Install(&store);
+        previousFallback = Analytics::SetFallbackConsole(&fallbackConsole);
+        outbox->Recorded.Subscribe([this](const AnalyticsCall& c) { calls.push_back(c); });
+    }
+    void TearDown() override {
+        world.reset();
+        Prefs::Install(previousStore);
+        Analytics::SetFallbackConsole(previousFallback);
+    }
+    /// Services as the shell adds them; call before creating objects.
+    void AddServices() {
+        world->AddService<Application>();
+        console = &world->AddService<MemoryConsoleLog>();
+        world->AddService<LocalPublisherAnalytics>(outbox);
+        world->AddService<LocalGameAnalytics>(outbox, settings);
+        auto& appEvents = world->AddService<LocalAppEvents>(outbox, settings);
+        world->AddSystem(FramePhase::Input, appEvents);
+        world->AddService<TweenManager>(*world); // joins the tween phase itself
+        std::vector<SceneEntry> scenes;
+        for (int i = 0; i < 14; ++i)
+            scenes.push_back({"Scene" + std::to_string(i), [](World&, std::string&) { return true; }});
+        world->SetBuildList(std::move(scenes));
+        world->SceneLoaded.Subscribe([this](int i, const std::string&) { sceneLoads.push_back(std::to_string(i)); });
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Step(1.0f / 60.0f);
+    }
+    void RunFor(double seconds) {
+        const double end = world->time().time + seconds;
+        while (world->time().time < end - 1e-9) world->Step(1.0f / 60.0f);
+    }
+    std::vector<std::string> CallNames() const {
+        std::vector<std::string> out;
+        for (auto& c : calls) out.push_back(c.service + "." + c.call);
+        return out;
+    }
+};
+
+} // namespace br::game::test

@@ -1,0 +1,100 @@
+#include "FlowFixture.h"
+
+#include "flow/ProgressData.h"
+#include "platform/ui/Image.h"
+
+namespace br::game {
+namespace {
+
+struct AnalyticsTest : test::FlowFixture {
+    Analytics* analytics = nullptr;
+    Image* label = nullptr;
+
+    void EnterEntryScene() {
+        AddServices();
+        world->LoadScene(0);
+        GameObject& go = world->CreateObject("Analytics");
+        GameObject& labelObject = world->CreateObject("LoadingText");
+        label = labelObject.AddComponent<Image>();
+        analytics = go.AddComponent<Analytics>();
+        analytics->loadingText = label;
+    }
+};
+
+TEST_F(AnalyticsTest, AFirstLaunchGoesToTheTutorialAfterTheLabelSequence) {
+    EnterEntryScene();
+    RunFor(1.0);
+    EXPECT_TRUE(sceneLoads.size() == 1u); // only the entry scene so far
+    EXPECT_FLOAT_EQ(label->alpha(), 1.0f);
+    RunFor(1.2);
+    ASSERT_EQ(sceneLoads.back(), "2");
+    EXPECT_EQ(store.GetInt("gk_lastLevelPlayedIndex", -1), 2);
+    EXPECT_EQ(store.GetInt("gk_difficulty", -1), 0);
+    const auto& lines = console->lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "(Analytics) Begin game."), lines.end());
+    // The analytics object survived the load.
+    EXPECT_EQ(Analytics::instance(), analytics);
+    const auto names = CallNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "appevents.activateApp"), names.end()) << ::testing::PrintToString(names);
+}
+
+TEST_F(AnalyticsTest, ALaterLaunchGoesHome) {
+    ProgressData::SetTutorialState(true);
+    EnterEntryScene();
+    RunFor(2.5);
+    EXPECT_EQ(sceneLoads.back(), "13");
+}
+
+TEST_F(AnalyticsTest, AFailedAppEventsStartStopsTheLaunch) {
+    settings.appEventsFailInit = true;
+    EnterEntryScene();
+    RunFor(4.0);
+    EXPECT_EQ(sceneLoads.size(), 1u);
+    const auto& lines = console->lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("(Analytics) ") == 0 && l.find("fail") != std::string::npos;
+    }));
+}
+
+TEST_F(AnalyticsTest, LevelReportsGoToAllThreeServicesInOrder) {
+    EnterEntryScene();
+    RunFor(2.5);
+    calls.clear();
+    Analytics::LevelStarted(103);
+    Analytics::LevelFailed(103);
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0].service, "publisher");
+    EXPECT_EQ(calls[1].service, "gameanalytics");
+    EXPECT_EQ(calls[2].service, "appevents");
+    EXPECT_EQ(calls[3].service, "publisher");
+    EXPECT_EQ(calls[5].service, "appevents");
+    EXPECT_NE(calls[2].args.dump().find("level_started"), std::string::npos);
+    EXPECT_NE(calls[2].args.dump().find("\"103\""), std::string::npos);
+    EXPECT_NE(calls[5].args.dump().find("level_failed"), std::string::npos);
+    EXPECT_NE(calls[4].args.dump().find("\"103\""), std::string::npos);
+    EXPECT_EQ(console->lines().back(), "(Analytics) LevelFailed: 103");
+}
+
+TEST_F(AnalyticsTest, ResumingActivatesTheAppAgainAndPausingSendsNothing) {
+    EnterEntryScene();
+    RunFor(2.5);
+    calls.clear();
+    world->BroadcastFocus(false);
+    EXPECT_TRUE(calls.empty());
+    world->BroadcastFocus(true);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].call, "activateApp");
+}
+
+TEST_F(AnalyticsTest, ASecondAnalyticsObjectDestroysItself) {
+    EnterEntryScene();
+    auto* second = world->CreateObject("Analytics 2").AddComponent<Analytics>();
+    (void)second;
+    EXPECT_EQ(Analytics::instance(), analytics);
+    EXPECT_EQ(console->lines().back(), "(Analytics) Duplicate Analytics object. Are you loading EntryScene twice?");
+    Frames(1);
+    EXPECT_EQ(world->Find("Analytics 2"), nullptr);
+}
+
+} // namespace
+} // namespace br::game
