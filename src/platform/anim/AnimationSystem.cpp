@@ -1,7 +1,10 @@
 #include "platform/anim/AnimationSystem.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/content/AssetKinds.h"
 #include "platform/core/Reflection.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -61,6 +64,16 @@ void AnimationSystem::Step(FramePhase phase) {
     }
 }
 
-void RegisterAnimTypes() { TypeRegistry::Get().Register<Animator>(); }
+void RegisterAnimTypes() {
+    TypeRegistry::Get().Register<Animator>();
+    // content/controllers/<name>.json: a controller with its clips (format in AnimatorController.h).
+    AssetKinds::Register({"controllers", "AnimatorController",
+                          [](const nlohmann::json& doc, AssetContext& ctx) -> std::unique_ptr<Asset> {
+                              AssetIssues issues;
+                              auto controller = ParseAnimatorController(doc, issues);
+                              for (AssetIssue& i : issues) ctx.ErrorAtPointer(std::move(i.pointer), std::move(i.reason));
+                              return controller;
+                          }});
+}
 
 } // namespace br

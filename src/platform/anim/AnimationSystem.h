@@ -33,7 +33,8 @@ private:
     bool holes_ = false;
 };
 
-/// Registers the animation component types with the type registry.
+/// Registers the Animator component type and the "controllers" asset kind. Relay types register
+/// their event tables with AnimationEventRegistry (and themselves as component types) beside it.
 void RegisterAnimTypes();
 
 } // namespace br

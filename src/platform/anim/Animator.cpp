@@ -20,7 +20,10 @@ constexpr int kMaxPassesPerStep = 64;
 bool FieldCodec<AnimatorControllerRef>::Load(AnimatorControllerRef& v, const nlohmann::json& j, LoadContext& ctx) {
     v.ref = nullptr;
     AnimatorControllerRef* target = &v;
-    return codec::ReadRef(j, ctx, false, "AnimatorController", [target](Object& found, std::string& why) {
+    // The loader words a refused asset as "<name> is a <kind>, not a <what>", so the condition
+    // goes into `what`; the precise reason is kept in `why` for loaders that report it.
+    static const std::string what = "AnimatorController whose clip events have receivers on this object";
+    return codec::ReadRef(j, ctx, false, what, [target](Object& found, std::string& why) {
         auto* c = dynamic_cast<AnimatorController*>(&found);
         if (!c) {
             why = "it is not an AnimatorController";
