@@ -84,6 +84,9 @@ void ParseNote(const nlohmann::json& v, const std::string& pointer, const MusicD
     if (errors.size() == before && (note.step < 0 || note.step >= def.steps))
         errors.push_back({pointer, "step " + std::to_string(note.step) + " is outside the loop [0, " +
                                        std::to_string(def.steps) + ")"});
+    // Longer would make the wrapped tail overlap the note's own start.
+    if (errors.size() == before && note.length > def.steps)
+        errors.push_back({pointer, "a note lasts at most the loop (" + std::to_string(def.steps) + " steps)"});
 }
 
 void ParseTrack(const nlohmann::json& v, const std::string& pointer, const MusicDefinition& def, MusicTrack& track,
@@ -157,6 +160,10 @@ std::optional<MusicDefinition> ParseMusicDefinition(const nlohmann::json& value,
     f.Integer("steps", def.steps, 1, 4096, true);
     f.Number("gain", def.gain, 0.0f, 4.0f);
     f.Bool("stereo", def.stereo);
+    // The loop is rendered whole into memory: keep a typo in the tempo from asking for gigabytes.
+    if (def.LoopSeconds() > MusicDefinition::kMaxLoopSeconds)
+        f.Error(PointerTo(pointer, "steps"), "the loop lasts " + std::to_string(def.LoopSeconds()) +
+                                                 " s; at most " + std::to_string(static_cast<int>(MusicDefinition::kMaxLoopSeconds)) + " s");
 
     const nlohmann::json* instruments = f.Get("instruments");
     const std::string ip = PointerTo(pointer, "instruments");

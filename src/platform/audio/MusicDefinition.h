@@ -40,6 +40,8 @@ struct MusicTrack {
 };
 
 struct MusicDefinition {
+    static constexpr float kMaxLoopSeconds = 300.0f;
+
     std::string name;
     float tempo = 120.0f;  ///< beats per minute [20, 400]
     int stepsPerBeat = 4;  ///< [1, 16]

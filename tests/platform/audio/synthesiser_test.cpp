@@ -228,6 +228,8 @@ TEST(MusicDefinition, ReportsBadTracksAndInstrumentsWithPointers) {
         {"bad note name", "/tracks/0/notes/0/1", "Q4", "/tracks/0/notes/0/1"},
         {"bad instrument voice", "/instruments/beep/voices/0/wave", "buzz", "/instruments/beep/voices/0/wave"},
         {"tempo out of range", "/tempo", 0, "/tempo"},
+        {"note longer than the loop", "/tracks/0/notes/0/2", 5, "/tracks/0/notes/0"},
+        {"loop too long to render", "/steps", 4096, "/steps"},
         {"notes and a pattern", "/tracks/0/pattern", "x...", "/tracks/0"},
     };
     for (const auto& c : cases) {
