@@ -78,6 +78,9 @@ struct ColliderBody {
     int layer = 0;
     bool trigger = false;
     bool built = false;
+    /// The nearest enabled rigid body at or above the collider's object (0 when none): colliders of
+    /// one body never touch each other.
+    std::uint64_t rigidRoot = 0;
 
     std::uint32_t joinOrder = 0; ///< 0 while out of the world; new on every join
     std::size_t slot = 0;        ///< index in the world's collider list
@@ -146,6 +149,8 @@ struct PhysicsWorld::Impl {
         InsertBody(s);
     }
 
+    /// Colliders at and below a body's object belong to it; call when a body joins or leaves.
+    void RefreshRigidRoots(GameObject& top, const Rigidbody* leaving = nullptr);
     void BuildShape(physics_detail::ColliderBody& cb, const ShapeDesc& d, const glm::vec3& scale);
     btTransform ColliderPose(const physics_detail::ColliderBody& cb) const;
     bool QueryTriggersOn(QueryTriggers t) const {
@@ -166,6 +171,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
 
     std::vector<physics_detail::ColliderBody*> colliders;
+    std::vector<Collider*> subtreeScratch;
     std::vector<physics_detail::RigidbodyState*> bodies;
     std::size_t movingBodies = 0;
     std::uint64_t dynamicsSteps = 0;

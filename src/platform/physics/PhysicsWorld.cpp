@@ -16,6 +16,20 @@ namespace {
 
 int LayerGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
 
+std::uint64_t IdKey(ObjectId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+
+std::uint64_t FindRigidRoot(const GameObject& g, const Rigidbody* leaving = nullptr) {
+    for (const GameObject* at = &g; at; at = at->parentObject())
+        if (const Rigidbody* r = at->GetComponent<Rigidbody>(); r && r != leaving && r->enabled()) return IdKey(r->id());
+    return 0;
+}
+
+bool SameRigidBody(const btCollisionObject* a, const btCollisionObject* b) {
+    const auto* ca = static_cast<const ColliderBody*>(a->getUserPointer());
+    const auto* cb = static_cast<const ColliderBody*>(b->getUserPointer());
+    return ca && cb && ca->rigidRoot != 0 && ca->rigidRoot == cb->rigidRoot;
+}
+
 // Only pairs that can matter reach the narrow phase: their layers touch, and either one of them
 // is a trigger (a contact may be reported) or one is a moving body (it must be pushed). Solid
 // scenery against solid scenery is never tested.
@@ -25,6 +39,7 @@ struct PairFilter final : btOverlapFilterCallback {
             return false;
         const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
         const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+        if (SameRigidBody(oa, ob)) return false;
         if ((oa->getCollisionFlags() | ob->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return true;
         return !oa->isStaticOrKinematicObject() || !ob->isStaticOrKinematicObject();
     }
@@ -186,6 +201,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     cb->rotation = t.rotation();
     cb->layer = g.layer();
     cb->trigger = c.isTrigger;
+    cb->rigidRoot = FindRigidRoot(g);
     const ShapeDesc d = c.shapeDesc();
     const glm::vec3 scale = t.lossyScale();
     if (!cb->built || !(d == cb->desc) || scale != cb->scale) BuildShape(*cb, d, scale);
@@ -259,7 +275,25 @@ void PhysicsWorld::Impl::AddRigidbody(Rigidbody& r) {
     }
     s->slot = bodies.size();
     bodies.push_back(s);
+    RefreshRigidRoots(r.gameObject());
     InsertBody(*s);
+}
+
+void PhysicsWorld::Impl::RefreshRigidRoots(GameObject& top, const Rigidbody* leaving) {
+    subtreeScratch.clear();
+    top.GetComponentsInChildren(subtreeScratch);
+    for (Collider* c : subtreeScratch) {
+        ColliderBody* cb = c->body_.get();
+        if (!cb || !cb->world) continue;
+        const std::uint64_t root = FindRigidRoot(c->gameObject(), leaving);
+        if (root == cb->rigidRoot) continue;
+        cb->rigidRoot = root;
+        // Pairs are filtered when they form: rejoin so the old ones go and the new rule applies.
+        if (!cb->body) {
+            RemoveStandalone(*cb);
+            InsertStandalone(*cb);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::RemoveRigidbody(Rigidbody& r) {
@@ -273,6 +307,8 @@ void PhysicsWorld::Impl::RemoveRigidbody(Rigidbody& r) {
     }
     SwapRemove(bodies, *s);
     s->world = nullptr;
+    // The colliders that stay (the body was switched off or destroyed) now stand on their own.
+    if (r.gameObject().activeInHierarchy()) RefreshRigidRoots(r.gameObject(), &r);
 }
 
 void PhysicsWorld::Impl::InsertBody(RigidbodyState& s) {
@@ -487,7 +523,7 @@ void PhysicsWorld::Impl::DetectContacts() {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         auto* a = static_cast<ColliderBody*>(m->getBody0()->getUserPointer());
         auto* b = static_cast<ColliderBody*>(m->getBody1()->getUserPointer());
-        if (!a || !b || !(a->trigger || b->trigger)) continue;
+        if (!a || !b || !(a->trigger || b->trigger) || (a->rigidRoot != 0 && a->rigidRoot == b->rigidRoot)) continue;
         bool touching = false;
         // Bullet keeps points a little apart (up to its breaking threshold): only real touches count.
         for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= 0;
