@@ -1,7 +1,9 @@
 #include "platform/fx/FxSystem.h"
 
+#include "platform/content/AssetKinds.h"
 #include "platform/core/Reflection.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/fx/Sky.h"
 #include "platform/fx/Renderer.h"
 #include "platform/fx/TrailRenderer.h"
 
@@ -60,6 +62,8 @@ void RegisterFxTypes() {
     r.Register<ParticleSystem>();
     r.Register<Renderer>();
     r.Register<TrailRenderer>();
+    r.Register<SceneSky>();
+    AssetKinds::RegisterDescribed<SkyMaterial>("skies");
 }
 
 } // namespace br
