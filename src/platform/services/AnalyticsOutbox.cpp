@@ -22,10 +22,20 @@ AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& dataDir) : path_(d
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     // Owner-only: the outbox says how someone plays.
+    const bool existed = std::filesystem::exists(path_, ec);
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         error_ = "cannot open " + path_.string() + ": " + std::strerror(errno);
         return;
+    }
+    if (!existed) {
+        // A new file's name lives in its folder: sync that too, or a crash can lose the file
+        // along with every line synced into it.
+        const int dir = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
     }
     // A crash in the middle of a line leaves it without its line break; end it so the next line
     // is whole.
