@@ -12,6 +12,7 @@ Mixer::Mixer(int outputChannels, std::size_t voiceCapacity)
 
 void Mixer::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
     if (!clip || clip->frameCount() == 0) return;
+    assert((clip->channels == 1 || clip->channels == 2) && "clips are mono or stereo");
     Voice* slot = nullptr;
     for (Voice& v : voices_) {
         if (!v.clip) { slot = &v; break; }

@@ -2,7 +2,8 @@
 // Our app-events service: every call goes to the outbox. Like the outside service, Init answers
 // only on a later frame, so this is a frame system: the shell runs it at FramePhase::Input and
 // the completion callbacks arrive there, on the main thread. The settings can make the
-// initialisation fail.
+// initialisation fail. Its completion is written too, as the call "initCompleted" with
+// {"initialized": bool}, so the outbox and the trace show when the game could rely on it.
 #include "platform/core/World.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSettings.h"
