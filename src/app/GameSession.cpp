@@ -1,8 +1,29 @@
 #include "app/GameSession.h"
 
+#include "app/Catalogue.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/camera/CameraSystem.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/core/Application.h"
+#include "platform/fx/FxSystem.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInputSource.h"
+#include "platform/nav/NavigationWorld.h"
+#include "platform/physics/LayerCollisionMatrix.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/services/AnalyticsOutbox.h"
+#include "platform/services/AnalyticsSettings.h"
+#include "platform/services/ConsoleLog.h"
+#include "platform/services/HeadlessHaptics.h"
+#include "platform/services/LocalAppEvents.h"
+#include "platform/services/LocalGameAnalytics.h"
+#include "platform/services/LocalPublisherAnalytics.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/UISystem.h"
 
 #include <ostream>
 
@@ -16,27 +37,49 @@ GameSession::~GameSession() {
     if (store_ && &Prefs::Current() == store_.get()) Prefs::Install(nullptr);
 }
 
+namespace {
+
+LayerCollisionMatrix MatrixOf(const ProjectSettings& project) {
+    return LayerCollisionMatrix::FromMasks(project.collisionMatrix);
+}
+
+} // namespace
+
 bool GameSession::Start(const Options& o, std::ostream& err) {
     std::string error;
     if (o.eventsFile && !trace_.Open(*o.eventsFile, error)) {
         err << "bannerroad: " << error << "\n";
         return false;
     }
-    store_ = OpenSettingsStore(DataDirectory(o.dataDir), err);
+    RegisterEverything();
+    content_ = ContentLibrary::Load(o.contentDir);
+    if (!content_->ok()) {
+        for (const ContentError& e : content_->errors()) err << e.ToString() << "\n";
+        err << "bannerroad: the content in " << o.contentDir << " has " << content_->errors().size()
+            << " error(s); run with --validate to list them\n";
+        return false;
+    }
+
+    const auto dataDir = DataDirectory(o.dataDir);
+    store_ = OpenSettingsStore(dataDir, err);
     Prefs::Install(store_.get());
 
     world_ = std::make_unique<World>();
     world_->random().Seed(o.seed);
-    world_->AddService<Application>();
     trace_.Attach(*world_);
-    TraceScenes();
+    AddServices(o, err);
+    TraceEvents();
 
-    std::vector<SceneEntry> buildList; // filled from the content folder
-    world_->SetBuildList(std::move(buildList));
+    // Every scene gets its walkable mesh as soon as its objects exist, before any creation hook.
+    std::vector<SceneEntry> scenes = content_->SceneEntries();
+    for (SceneEntry& s : scenes) {
+        s.build = [inner = std::move(s.build)](World& w, std::string& e) { return inner(w, e) && BuildNavMesh(w, e); };
+    }
+    world_->SetBuildList(std::move(scenes));
+
     const int first = o.scene.value_or(0);
     if (first >= world_->sceneCount()) {
-        err << "bannerroad: scene " << first << " is not in the build list (" << world_->sceneCount()
-            << " scenes)\n";
+        err << "bannerroad: scene " << first << " is not in the build list (" << world_->sceneCount() << " scenes)\n";
         return false;
     }
     world_->LoadScene(first);
@@ -47,23 +90,77 @@ bool GameSession::Start(const Options& o, std::ostream& err) {
     return true;
 }
 
+void GameSession::AddServices(const Options& o, std::ostream& err) {
+    World& w = *world_;
+    const ProjectSettings& project = content_->project();
+    w.AddService<Application>();
+    w.AddService<StdoutConsoleLog>();
+
+    pointer_ = std::make_unique<ScriptedInputSource>();
+    auto& input = w.AddService<Input>(w, *pointer_);
+    w.AddService<UISystem>(w, input);
+
+    auto& tweens = w.AddService<TweenManager>(w);
+    tweens.SetCapacity(static_cast<std::size_t>(project.tweenCapacity), static_cast<std::size_t>(project.sequenceCapacity));
+
+    w.AddService<PhysicsWorld>(w, MatrixOf(project));
+    w.AddService<NavigationWorld>(w);
+    w.AddService<AnimationSystem>(w);
+    w.AddService<CameraSystem>(w);
+    w.AddService<FxSystem>(w);
+
+    const World* clock = world_.get();
+    audioDevice_ = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
+    w.AddService<AudioService>(*audioDevice_);
+
+    const auto dataDir = DataDirectory(o.dataDir);
+    std::vector<std::string> settingsErrors;
+    const AnalyticsSettings settings = LoadAnalyticsSettings(dataDir / AnalyticsSettings::kFileName, settingsErrors);
+    for (auto& e : settingsErrors) err << "bannerroad: " << e << "\n";
+    outbox_ = std::make_shared<AnalyticsOutbox>(dataDir);
+    if (!outbox_->error().empty()) err << "bannerroad: analytics outbox: " << outbox_->error() << "\n";
+    w.AddService<LocalPublisherAnalytics>(outbox_);
+    w.AddService<LocalGameAnalytics>(outbox_, settings);
+    auto& appEvents = w.AddService<LocalAppEvents>(outbox_, settings);
+    w.AddSystem(FramePhase::Input, appEvents);
+    w.AddService<HeadlessHaptics>([clock] { return clock->time().time; });
+}
+
 bool GameSession::quitRequested() const {
     const auto* app = world_->service<Application>();
     return app && app->quitRequested;
 }
 
-void GameSession::TraceScenes() {
+void GameSession::TraceEvents() {
+    if (!trace_.open()) return;
     world_->SceneLoaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneLoaded", {{"index", index}, {"name", name}});
     });
     world_->SceneUnloaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneUnloaded", {{"index", index}, {"name", name}});
     });
+    audioDevice_->Played.Subscribe([this](const SoundPlayed& s) {
+        trace_.Write("Sound", ToJson(s));
+    });
+    outbox_->Recorded.Subscribe([this](const AnalyticsCall& c) {
+        nlohmann::json fields = {{"service", c.service}, {"call", c.call}};
+        for (auto& [k, v] : c.args.items()) fields[k] = v;
+        trace_.Write("Analytics", fields);
+    });
+    if (auto* haptics = world_->service<HeadlessHaptics>()) {
+        haptics->Pulsed.Subscribe([this](const HapticPulse& p) {
+            trace_.Write("Haptic", {{"strength", HapticStrengthName(p.strength)}});
+        });
+    }
 }
 
 bool ValidateContentFolder(const std::filesystem::path& contentDir, std::ostream& out) {
-    out << "validate: no content loader in this build yet for " << contentDir << "\n";
-    return false;
+    RegisterEverything();
+    const auto errors = ValidateContent(contentDir);
+    for (const ContentError& e : errors) out << e.ToString() << "\n";
+    if (errors.empty()) out << "validate: " << contentDir.string() << ": all content is valid\n";
+    else out << "validate: " << errors.size() << " error(s)\n";
+    return errors.empty();
 }
 
 } // namespace br::app

@@ -9,8 +9,12 @@
 #include <memory>
 
 namespace br {
+class AnalyticsOutbox;
+class ContentLibrary;
+class HeadlessAudioDevice;
+class ScriptedInputSource;
 class SettingsStore;
-}
+} // namespace br
 
 namespace br::app {
 
@@ -23,12 +27,19 @@ public:
     bool Start(const Options& options, std::ostream& err);
     World& world() { return *world_; }
     bool quitRequested() const;
+    /// The pointer of a headless run: the bot and tests script it.
+    ScriptedInputSource& pointer() { return *pointer_; }
 
 private:
-    void TraceScenes();
+    void AddServices(const Options& options, std::ostream& err);
+    void TraceEvents();
 
     EventTrace trace_;
     std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<ContentLibrary> content_;
+    std::unique_ptr<HeadlessAudioDevice> audioDevice_;
+    std::unique_ptr<ScriptedInputSource> pointer_;
+    std::shared_ptr<AnalyticsOutbox> outbox_;
     std::unique_ptr<World> world_;
 };
 

@@ -1,0 +1,30 @@
+#include "app/Catalogue.h"
+
+#include "flow/FlowTypes.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioAssets.h"
+#include "platform/camera/CameraSystem.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/fx/FxSystem.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/ui/UiTypesRegistry.h"
+
+namespace br::app {
+
+void RegisterEverything() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterContentTypes();
+    RegisterPhysicsTypes();
+    RegisterNavTypes();
+    RegisterAnimTypes();
+    RegisterCameraTypes();
+    RegisterFxTypes();
+    RegisterUiTypes();
+    RegisterAudioTypes();
+    game::RegisterFlowTypes();
+}
+
+} // namespace br::app
