@@ -34,11 +34,9 @@ void BM_MixBuffer(benchmark::State& state) {
     std::vector<float> out(512 * 2);
     std::size_t allocs = 0, mixes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        // Keep N voices alive: start the long clips again whenever they would run out.
-        while (mixer.activeVoices() < voices) mixer.PlayOneShot(clips[mixer.activeVoices() % 3], 1.0f);
-        state.ResumeTiming();
+        // Keep N voices alive: start the clips again as they run out (as a busy fight does).
         const std::size_t before = br::bench::AllocationCount();
+        while (mixer.activeVoices() < voices) mixer.PlayOneShot(clips[mixer.activeVoices() % 3], 1.0f);
         mixer.Mix(out.data(), 512);
         allocs += br::bench::AllocationCount() - before;
         ++mixes;
