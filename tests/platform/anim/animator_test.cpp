@@ -21,9 +21,11 @@ public:
         e.On("OnHit", &RecordingAnimationEvents::OnHit);
         e.On("OnSwingStart", &RecordingAnimationEvents::OnSwingStart);
         e.On("OnDeathEnd", &RecordingAnimationEvents::OnDeathEnd);
+        e.On("OnStep", &RecordingAnimationEvents::OnStep);
     }
     void OnHit() { calls.push_back("OnHit"); }
     void OnSwingStart() { calls.push_back("OnSwingStart"); }
+    void OnStep() { calls.push_back("OnStep"); }
     // Like the boss: the death clip's last moment switches the animator off, freezing the pose.
     void OnDeathEnd() {
         calls.push_back("OnDeathEnd");
@@ -51,7 +53,8 @@ constexpr const char* kController = R"({
                 "curves": [ {"path": "Body", "position": [ {"t": 0, "v": [0, 0, 0]}, {"t": 1, "v": [0, 1, 0]} ]} ],
                 "events": [ {"time": 0.5, "function": "OnHit"} ]},
     "Walk":    {"length": 0.5, "loop": true,
-                "curves": [ {"path": "Body", "position": [ {"t": 0, "v": [0, 2, 0]} ]} ]},
+                "curves": [ {"path": "Body", "position": [ {"t": 0, "v": [0, 2, 0]} ]} ],
+                "events": [ {"time": 0, "function": "OnStep"} ]},
     "Swing":   {"length": 0.4,
                 "events": [ {"time": 0, "function": "OnSwingStart"} ],
                 "curves": [ {"path": "Body/Arm", "rotation": [ {"t": 0, "v": [0, 0, 0]}, {"t": 0.4, "v": [-90, 0, 0]} ]} ]},
@@ -116,6 +119,21 @@ TEST(Animator, ClipEventFiresOncePerPassAtItsTimeWhateverTheFrameLength) {
         for (int i = 0; i < c.frames; ++i) rig.world.Step(c.dt);
         EXPECT_EQ(rig.relay->Count("OnHit"), c.hits) << "dt " << c.dt << " x " << c.frames;
     }
+}
+
+TEST(Animator, LoopingClipEventAtTheStartFiresOnEntryAndOncePerPass) {
+    Rig rig;
+    rig.animator->SetFloat("Motion", 1.0f);
+    rig.world.Step(0.125f); // Idle -> Walk at the end of this step
+    EXPECT_EQ(rig.relay->Count("OnStep"), 0);
+    rig.world.Step(0.125f); // Walk's first frame: its start
+    EXPECT_EQ(rig.relay->Count("OnStep"), 1);
+    for (int i = 0; i < 3; ++i) rig.world.Step(0.125f); // 0.5 s in: the frame that ends the pass begins the next
+    EXPECT_EQ(rig.relay->Count("OnStep"), 2);
+    for (int i = 0; i < 4; ++i) rig.world.Step(0.125f);
+    EXPECT_EQ(rig.relay->Count("OnStep"), 3);
+    rig.world.Step(0.0f);
+    EXPECT_EQ(rig.relay->Count("OnStep"), 3) << "a paused frame repeats nothing";
 }
 
 TEST(Animator, TriggerSetTwiceBeforeTheTransitionStartsOneAttack) {
