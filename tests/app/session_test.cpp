@@ -1,0 +1,88 @@
+// Headless runs of the real content, as `bannerroad --headless` makes them.
+#include "app/GameSession.h"
+
+#include "platform/store/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace br::app {
+namespace {
+
+struct SessionTest : ::testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("bannerroad-session-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    Options Headless() {
+        Options o;
+        o.headless = true;
+        o.contentDir = BR_CONTENT_DIR;
+        o.dataDir = dir / "data";
+        o.eventsFile = dir / "trace.jsonl";
+        return o;
+    }
+    static void Run(GameSession& s, double seconds) {
+        while (s.world().time().time < seconds) s.world().Step(1.0f / 60.0f);
+    }
+    std::vector<nlohmann::json> Trace() {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir / "trace.jsonl");
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+};
+
+TEST_F(SessionTest, AFirstRunGoesFromTheEntrySceneToTheTutorial) {
+    {
+        GameSession session;
+        std::ostringstream err;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
+        Run(session, 3.0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("(Analytics) Begin game."), std::string::npos) << out;
+        EXPECT_EQ(session.world().activeSceneIndex(), 2);
+        EXPECT_EQ(Prefs::GetInt("gk_lastLevelPlayedIndex", -1), 2);
+        EXPECT_EQ(Prefs::GetInt("gk_difficulty", -1), 0);
+    }
+    std::vector<std::string> scenes;
+    for (auto& e : Trace())
+        if (e["type"] == "SceneLoaded") scenes.push_back(e["name"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Entry", "Tutorial"}));
+}
+
+TEST_F(SessionTest, BadContentStopsTheRunWithEveryError) {
+    const auto content = dir / "content";
+    std::filesystem::copy(BR_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "scenes" / "Entry.json") << R"({"name": "Entry", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})";
+    Options o = Headless();
+    o.contentDir = content;
+    GameSession session;
+    std::ostringstream err;
+    EXPECT_FALSE(session.Start(o, err));
+    EXPECT_NE(err.str().find("scenes/Entry.json:/objects/0/components/0/type"), std::string::npos) << err.str();
+}
+
+TEST_F(SessionTest, ValidateSaysWhereAndWhy) {
+    const auto content = dir / "content";
+    std::filesystem::copy(BR_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "scenes" / "Home.json") << "{\"name\": \"Home\", \"objects\": [}";
+    std::ostringstream out;
+    EXPECT_FALSE(ValidateContentFolder(content, out));
+    EXPECT_NE(out.str().find("scenes/Home.json"), std::string::npos) << out.str();
+    std::ostringstream clean;
+    EXPECT_TRUE(ValidateContentFolder(BR_CONTENT_DIR, clean)) << clean.str();
+}
+
+} // namespace
+} // namespace br::app
