@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace br::app {
 namespace {
 
 TEST(EventTrace, WritesOneObjectPerLineWithFrameTimeAndType) {
-    const auto file = std::filesystem::temp_directory_path() / "bannerroad-trace-test.jsonl";
+    // Unique per process: several build trees may run this test at the same time.
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("bannerroad-trace-test-" + std::to_string(::getpid()) + ".jsonl");
     World w;
     {
         EventTrace trace;

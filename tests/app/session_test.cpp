@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace br::app {
 namespace {
 
@@ -16,7 +18,7 @@ struct SessionTest : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("bannerroad-session-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("bannerroad-session-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
