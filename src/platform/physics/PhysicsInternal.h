@@ -9,6 +9,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #pragma GCC diagnostic pop
 
 #include <memory>
@@ -82,6 +83,9 @@ struct ColliderBody {
     /// one body never touch each other.
     std::uint64_t rigidRoot = 0;
 
+    /// Contact passes completed when the engine last saw it change (pose, shape, flags, joining):
+    /// a pair where neither side changed since the last pass keeps that pass's answer.
+    std::uint64_t changed = 0;
     std::uint32_t joinOrder = 0; ///< 0 while out of the world; new on every join
     std::size_t slot = 0;        ///< index in the world's collider list
 
@@ -131,6 +135,9 @@ struct PhysicsWorld::Impl {
     void Sync();
     void StepDynamics(float dt);
     void DetectContacts();
+    /// Called for every broadphase pair that involves a trigger while contacts are being looked for.
+    void TriggerPair(btCollisionObject* a, btCollisionObject* b);
+    bool Touching(btCollisionObject* a, btCollisionObject* b);
     void ReportContacts();
     void ApplyPendingAccelerations(btScalar timeStep);
     static bool Joined(const Collider& c, std::uint32_t order) {
@@ -164,7 +171,7 @@ struct PhysicsWorld::Impl {
 
     // Declaration order is teardown order in reverse: the dynamics world goes first.
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btOverlapFilterCallback> pairFilter;
     btSequentialImpulseConstraintSolver solver;
@@ -176,6 +183,8 @@ struct PhysicsWorld::Impl {
     std::size_t movingBodies = 0;
     std::uint64_t dynamicsSteps = 0;
     std::uint32_t nextJoinOrder = 1;
+    bool collectingTriggers = false;
+    std::uint64_t contactPasses = 0;
 
     struct Pair {
         std::uint64_t key; ///< (earlier join order << 32) | later join order

@@ -67,6 +67,39 @@ private:
     btAlignedObjectArray<const btDbvtNode*> stack_;
 };
 
+// Trigger pairs never push, so dynamics steps leave them alone; while contacts are looked for they
+// get a yes/no overlap test instead of Bullet's contact manifolds, which would also compute
+// penetration depths nobody reads (a unit inside a zone costs a full EPA run every frame).
+class ContactDispatcher final : public btCollisionDispatcher {
+public:
+    ContactDispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl& owner) : btCollisionDispatcher(config), owner_(owner) {
+        setNearCallback(&Near);
+    }
+
+private:
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        PhysicsWorld::Impl& owner = static_cast<ContactDispatcher&>(d).owner_;
+        const bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (owner.collectingTriggers) {
+            if (trigger) owner.TriggerPair(a, b);
+        } else if (!trigger) {
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        }
+    }
+    PhysicsWorld::Impl& owner_;
+};
+
+struct PairProbe final : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
+                             int) override {
+        touching = touching || cp.getDistance() <= 0;
+        return 0;
+    }
+    bool touching = false;
+};
+
 void PreTick(btDynamicsWorld* w, btScalar timeStep) {
     auto* impl = static_cast<PhysicsWorld::Impl*>(w->getWorldUserInfo());
     impl->ApplyPendingAccelerations(timeStep);
@@ -113,11 +146,12 @@ RigidbodyState::~RigidbodyState() {
 // --- The world ------------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(World& w, const LayerCollisionMatrix& m, const PhysicsSettings& s)
-    : world(w), matrix(m), settings(s), dispatcher(&config) {
+    : world(w), matrix(m), settings(s) {
+    dispatcher = std::make_unique<ContactDispatcher>(&config, *this);
     broadphase = std::make_unique<QueryBroadphase>();
     pairFilter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, broadphase.get(), &solver, &config);
+    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
     dynamics->setGravity(ToBt(settings.gravity));
     // Objects that did not move keep their boxes; Sync updates the ones that did.
     dynamics->setForceUpdateAllAabbs(false);
@@ -238,6 +272,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::InsertStandalone(ColliderBody& cb) {
+    cb.changed = contactPasses;
     btCollisionObject& o = cb.own;
     o.setCollisionShape(cb.shape.get());
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (cb.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
@@ -322,6 +357,7 @@ void PhysicsWorld::Impl::InsertBody(RigidbodyState& s) {
     s.layer = s.primary ? s.primary->layer : g.layer();
     s.position = g.transform().position();
     s.rotation = g.transform().rotation();
+    if (s.primary) s.primary->changed = contactPasses;
 
     btRigidBody& b = *s.rb;
     btCollisionShape* shape = s.primary ? s.primary->engineShape(s.moving()) : &s.empty;
@@ -437,6 +473,7 @@ void PhysicsWorld::Impl::Sync() {
         cb.rotation = q;
         cb.layer = g.layer();
         cb.trigger = c.isTrigger;
+        cb.changed = contactPasses;
         bool replaced = false;
         if (shapeChanged) {
             const btCollisionShape* before = cb.shape.get();
@@ -502,6 +539,7 @@ void PhysicsWorld::Impl::StepDynamics(float dt) {
         if (ColliderBody* cb = s->primary) {
             cb->position = t.position();
             cb->rotation = t.rotation();
+            cb->changed = contactPasses;
         } else {
             s->position = t.position();
             s->rotation = t.rotation();
@@ -515,25 +553,46 @@ void PhysicsWorld::Impl::StepDynamics(float dt) {
 
 void PhysicsWorld::Impl::DetectContacts() {
     dynamics->computeOverlappingPairs();
-    dispatcher.dispatchAllCollisionPairs(broadphase->getOverlappingPairCache(), dynamics->getDispatchInfo(), &dispatcher);
-
     current.clear();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        auto* a = static_cast<ColliderBody*>(m->getBody0()->getUserPointer());
-        auto* b = static_cast<ColliderBody*>(m->getBody1()->getUserPointer());
-        if (!a || !b || !(a->trigger || b->trigger) || (a->rigidRoot != 0 && a->rigidRoot == b->rigidRoot)) continue;
-        bool touching = false;
-        // Bullet keeps points a little apart (up to its breaking threshold): only real touches count.
-        for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= 0;
-        if (!touching) continue;
-        if (a->joinOrder > b->joinOrder) std::swap(a, b);
-        current.push_back({(std::uint64_t{a->joinOrder} << 32) | b->joinOrder, a->collider, b->collider});
-    }
+    collectingTriggers = true;
+    dispatcher->dispatchAllCollisionPairs(broadphase->getOverlappingPairCache(), dynamics->getDispatchInfo(), dispatcher.get());
+    collectingTriggers = false;
+    ++contactPasses;
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                   current.end());
+}
+
+void PhysicsWorld::Impl::TriggerPair(btCollisionObject* oa, btCollisionObject* ob) {
+    auto* a = static_cast<ColliderBody*>(oa->getUserPointer());
+    auto* b = static_cast<ColliderBody*>(ob->getUserPointer());
+    if (!a || !b) return;
+    if (a->joinOrder > b->joinOrder) std::swap(a, b);
+    const std::uint64_t key = (std::uint64_t{a->joinOrder} << 32) | b->joinOrder;
+    const bool unchanged = a->changed < contactPasses && b->changed < contactPasses;
+    const bool touching = unchanged ? std::binary_search(previous.begin(), previous.end(), key) : Touching(oa, ob);
+    if (touching) current.push_back({key, a->collider, b->collider});
+}
+
+bool PhysicsWorld::Impl::Touching(btCollisionObject* a, btCollisionObject* b) {
+    const btCollisionShape* sa = a->getCollisionShape();
+    const btCollisionShape* sb = b->getCollisionShape();
+    if (sa->getShapeType() == EMPTY_SHAPE_PROXYTYPE || sb->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return false;
+    if (sa->isConvex() && sb->isConvex()) {
+        // GJK on the shapes' cores; the margins (a sphere's or capsule's whole radius) are added
+        // back, so spheres and capsules are exact and boxes have their usual rounded edges.
+        const auto* ca = static_cast<const btConvexShape*>(sa);
+        const auto* cb = static_cast<const btConvexShape*>(sb);
+        btGjkEpaSolver2::sResults r;
+        const btVector3 guess = b->getWorldTransform().getOrigin() - a->getWorldTransform().getOrigin();
+        if (btGjkEpaSolver2::Distance(ca, a->getWorldTransform(), cb, b->getWorldTransform(), guess, r))
+            return r.distance <= ca->getMargin() + cb->getMargin();
+        if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+        // GJK gave up (degenerate shapes): let Bullet's full test decide.
+    }
+    PairProbe probe;
+    dynamics->contactPairTest(a, b, probe);
+    return probe.touching;
 }
 
 void PhysicsWorld::Impl::ReportContacts() {

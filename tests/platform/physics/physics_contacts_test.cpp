@@ -210,6 +210,44 @@ TEST(PhysicsContacts, HooksMaySwitchOffDestroyOrSpawnCollidersDuringTheReport) {
     }
 }
 
+TEST(PhysicsContacts, StillCollidersStartAndEndContactsWhenTheirSizeLayerTableOrPoseChanges) {
+    LayerCollisionMatrix matrix;
+    PhysicsScene s(matrix);
+    // A zone resting on the level's ground mesh, and a crate beside it: nothing here moves by itself.
+    auto& ground = s.With<MeshCollider>(s.Object("ground", {0, -0.5f, 0}));
+    std::vector<glm::vec3> v;
+    std::vector<int> idx;
+    test::BoxMesh(glm::vec3(20, 1, 20), v, idx);
+    ground.SetMesh(v, idx);
+    auto& zone = s.Box("zone", {0, 0.5f, 0}, glm::vec3(2, 1.2f, 2), 1, true);
+    auto& crate = s.Box("crate", {1.2f, 0.5f, 0}, glm::vec3(1), 2);
+    s.Frames(3);
+    EXPECT_EQ(s.log, (Names{"ground>zone", "zone>ground", "zone>crate", "crate>zone"}));
+
+    s.log.clear();
+    zone.size = glm::vec3(1, 0.8f, 1); // shrinks off the crate, and up off the ground (bottom at 0.1)
+    s.Frames(2);
+    zone.size = glm::vec3(2, 1.2f, 2);
+    s.Frames(1);
+    EXPECT_EQ(s.log, (Names{"ground>zone", "zone>ground", "zone>crate", "crate>zone"}));
+
+    s.log.clear();
+    matrix.SetCollision(1, 2, false);
+    s.physics.SetLayerMatrix(matrix);
+    s.Frames(2);
+    matrix.SetCollision(1, 2, true);
+    s.physics.SetLayerMatrix(matrix);
+    s.Frames(1);
+    EXPECT_EQ(s.log, (Names{"zone>crate", "crate>zone"})) << "the table came between them and went";
+
+    s.log.clear();
+    crate.transform().SetPosition({5, 0.5f, 0});
+    s.Frames(2);
+    crate.transform().SetPosition({1.2f, 0.5f, 0});
+    s.Frames(2);
+    EXPECT_EQ(s.log, (Names{"zone>crate", "crate>zone"}));
+}
+
 TEST(PhysicsContacts, ADestroyedObjectInsideATriggerLeavesNoTrace) {
     PhysicsScene s;
     s.Box("zone", {0, 0, 0}, glm::vec3(2), 0, true);
