@@ -12,7 +12,10 @@ namespace br {
 
 bool ReadCurveKeys(Curve& curve, const nlohmann::json& j, LoadContext& ctx); // Curve.cpp
 
-std::string ContentError::ToString() const { return file + ":" + pointer + ": " + message; }
+std::string ContentError::ToString() const {
+    // A whole-file problem (malformed JSON, a stray file) has no pointer: "file: reason".
+    return pointer.empty() ? file + ": " + message : file + ":" + pointer + ": " + message;
+}
 
 int ProjectSettings::LayerIndex(std::string_view name) const {
     if (name.empty()) return -1;

@@ -29,7 +29,8 @@ struct ContentError {
     std::string file;    ///< relative to the content folder, "/"-separated
     std::string pointer; ///< RFC 6901 JSON pointer of the offending value ("" = the whole file)
     std::string message;
-    /// "scenes/Level1.json:/objects/3/components/0/fields/speed: expected a number, got \"fast\""
+    /// "scenes/Level1.json:/objects/3/components/0/fields/speed: expected a number, got \"fast\"";
+    /// "file: reason" when the problem is the whole file.
     std::string ToString() const;
 };
 
