@@ -20,30 +20,25 @@ bool Selectable(const btBroadphaseProxy* proxy, std::uint32_t mask, bool trigger
     return triggers || !cb->trigger;
 }
 
-struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const btCollisionObject& q, std::uint32_t m, bool t, std::span<Collider*> o)
-        : query(&q), mask(m), triggers(t), out(o) {}
+// Walks the broadphase boxes under the query and keeps the colliders whose shapes really touch it
+// (the same yes/no test the contact phase uses: no penetration depths are computed).
+struct OverlapCollector final : btBroadphaseAabbCallback {
+    OverlapCollector(PhysicsWorld::Impl& w, btCollisionObject& q, std::uint32_t m, bool t, std::span<Collider*> o)
+        : world(w), query(&q), mask(m), triggers(t), out(o) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return count < out.size() && Selectable(proxy, mask, triggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        if (cp.getDistance() > 0 || count >= out.size()) return 0;
-        const btCollisionObject* other = w0->getCollisionObject() == query ? w1->getCollisionObject() : w0->getCollisionObject();
-        // All points of one object arrive together, so comparing with the last one is enough.
-        if (other == last) return 0;
-        last = other;
-        out[count++] = static_cast<const ColliderBody*>(other->getUserPointer())->collider;
-        return 0;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (count >= out.size() || !Selectable(proxy, mask, triggers)) return true;
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (world.Touching(query, other)) out[count++] = static_cast<const ColliderBody*>(other->getUserPointer())->collider;
+        return true;
     }
 
-    const btCollisionObject* query;
+    PhysicsWorld::Impl& world;
+    btCollisionObject* query;
     std::uint32_t mask;
     bool triggers;
     std::span<Collider*> out;
     std::size_t count = 0;
-    const btCollisionObject* last = nullptr;
 };
 
 struct LineCollector final : btCollisionWorld::ClosestRayResultCallback {
@@ -58,8 +53,10 @@ struct LineCollector final : btCollisionWorld::ClosestRayResultCallback {
 
 int PhysicsWorld::Impl::Overlap(btCollisionObject& query, std::uint32_t mask, std::span<Collider*> out, QueryTriggers t) {
     if (out.empty() || mask == 0) return 0;
-    OverlapCollector collector(query, mask, QueryTriggersOn(t), out);
-    dynamics->contactTest(&query, collector);
+    OverlapCollector collector(*this, query, mask, QueryTriggersOn(t), out);
+    btVector3 aabbMin, aabbMax;
+    query.getCollisionShape()->getAabb(query.getWorldTransform(), aabbMin, aabbMax);
+    broadphase->aabbTest(aabbMin, aabbMax, collector);
     return static_cast<int>(collector.count);
 }
 
