@@ -2,9 +2,47 @@
 
 namespace br::game {
 
+void DifficultyMaterialOverride::Describe(TypeBuilder<DifficultyMaterialOverride>& t) {
+    t.Field("difficulty", &DifficultyMaterialOverride::difficulty);
+    t.Field("parent", &DifficultyMaterialOverride::parent);
+    t.Field("skyboxMaterial", &DifficultyMaterialOverride::skyboxMaterial);
+    t.Field("tint", &DifficultyMaterialOverride::tint);
+    t.Field("fogColor", &DifficultyMaterialOverride::fogColor);
+    t.Field("shadowColor", &DifficultyMaterialOverride::shadowColor);
+    t.Field("fresnelColor", &DifficultyMaterialOverride::fresnelColor);
+    t.Field("shadowCutoff", &DifficultyMaterialOverride::shadowCutoff);
+    t.Field("fresnelCutoff", &DifficultyMaterialOverride::fresnelCutoff);
+}
+
+void DifficultyManager::Describe(TypeBuilder<DifficultyManager>& t) {
+    t.Field("materialOverrides", &DifficultyManager::materialOverrides);
+    t.Field("hideForEasy", &DifficultyManager::hideForEasy);
+}
+
 void DifficultyManager::OnCreate() {
     MonoSingleton<DifficultyManager>::OnCreate();
     activeDifficulty = GetDifficulty();
+    if (activeDifficulty == Difficulty::Easy)
+        if (GameObject* g = hideForEasy.get()) g->SetActive(false);
+    difficultyMaterialOverrides.Clear();
+    for (const DifficultyMaterialOverride& entry : materialOverrides) {
+        if (entry.difficulty == activeDifficulty) {
+            WriteLook(entry);
+            RenderSettings::Of(world()).SetSky(entry.skyboxMaterial.get());
+        } else if (GameObject* g = entry.parent.get()) {
+            g->SetActive(false);
+        }
+    }
+}
+
+void DifficultyManager::WriteLook(const DifficultyMaterialOverride& e) {
+    PropertyBlock& b = difficultyMaterialOverrides;
+    b.SetColor("_tint", e.tint);
+    b.SetColor("_fogColor", e.fogColor);
+    b.SetColor("_shadowColor", e.shadowColor);
+    b.SetColor("_fresnelColor", e.fresnelColor);
+    b.SetFloat("_shadowCutoff", e.shadowCutoff);
+    b.SetFloat("_fresnelCutoff", e.fresnelCutoff);
 }
 
 } // namespace br::game
