@@ -12,7 +12,7 @@ public:
 
     static void Describe(TypeBuilder<BoxCollider>& t) {
         Collider::Describe(t);
-        t.Field("size", &BoxCollider::size);
+        t.Field("size", &BoxCollider::size).Range(0.0, 1.0e4);
     }
     ShapeDesc shapeDesc() const override { return {ShapeDesc::Kind::Box, center, size}; }
 };

@@ -24,8 +24,8 @@ public:
 
     static void Describe(TypeBuilder<CapsuleCollider>& t) {
         Collider::Describe(t);
-        t.Field("radius", &CapsuleCollider::radius);
-        t.Field("height", &CapsuleCollider::height);
+        t.Field("radius", &CapsuleCollider::radius).Range(0.0, 1.0e4);
+        t.Field("height", &CapsuleCollider::height).Range(0.0, 1.0e4);
         t.Field("direction", &CapsuleCollider::direction);
     }
     ShapeDesc shapeDesc() const override {

@@ -19,7 +19,7 @@ public:
     static void Describe(TypeBuilder<MeshCollider>& t) {
         Collider::Describe(t);
         t.Field("vertices", &MeshCollider::vertices);
-        t.Field("indices", &MeshCollider::indices);
+        t.Field("indices", &MeshCollider::indices).Range(0.0, 2147483647.0);
         t.Field("convex", &MeshCollider::convex);
     }
 

@@ -22,11 +22,11 @@ public:
 
     static void Describe(TypeBuilder<Rigidbody>& t) {
         t.Field("isKinematic", &Rigidbody::isKinematic);
-        t.Field("mass", &Rigidbody::mass);
+        t.Field("mass", &Rigidbody::mass).Range(1.0e-4, 1.0e6);
         t.Field("useGravity", &Rigidbody::useGravity);
         t.Field("interpolate", &Rigidbody::interpolate);
-        t.Field("drag", &Rigidbody::drag);
-        t.Field("angularDrag", &Rigidbody::angularDrag);
+        t.Field("drag", &Rigidbody::drag).Range(0.0, 1.0);
+        t.Field("angularDrag", &Rigidbody::angularDrag).Range(0.0, 1.0);
     }
 
     /// Changes in velocity for the next dynamics step, in units per second squared (degrees are

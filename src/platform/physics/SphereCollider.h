@@ -11,7 +11,7 @@ public:
 
     static void Describe(TypeBuilder<SphereCollider>& t) {
         Collider::Describe(t);
-        t.Field("radius", &SphereCollider::radius);
+        t.Field("radius", &SphereCollider::radius).Range(0.0, 1.0e4);
     }
     ShapeDesc shapeDesc() const override { return {ShapeDesc::Kind::Sphere, center, glm::vec3(radius, 0.0f, 0.0f)}; }
 };
