@@ -1,8 +1,8 @@
 // The content that ships loads without an error and runs: every scene of the build list, and
 // the template instanced twice with its overrides.
+#include "app/Catalogue.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/physics/PhysicsTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,7 @@ namespace br {
 namespace {
 
 std::unique_ptr<ContentLibrary> LoadShipped() {
-    RegisterPhysicsTypes();
-    TypeRegistry::Get().Register<VirtualCamera>();
+    app::RegisterEverything();
     return ContentLibrary::Load(BR_CONTENT_DIR);
 }
 
@@ -23,11 +22,7 @@ std::string Dump(const std::vector<ContentError>& errors) {
 
 TEST(ShippedContent, LoadsWithoutErrorsAndNamesEveryBuildScene) {
     auto lib = LoadShipped();
-    // Folders of asset kinds registered by other modules are not this test's business.
-    std::vector<ContentError> mine;
-    for (auto& e : lib->errors())
-        if (e.message.find("no asset kind reads the folder") == std::string::npos) mine.push_back(e);
-    ASSERT_TRUE(mine.empty()) << Dump(mine);
+    ASSERT_TRUE(lib->ok()) << Dump(lib->errors());
     const char* expected[] = {"Entry", "DevMenu", "Tutorial", "Level1", "Level2", "Level3", "Level4",
                               "Level5", "Level6", "Level7", "Level8", "Level9", "Level10", "Home"};
     ASSERT_EQ(lib->sceneCount(), 14);
@@ -36,17 +31,18 @@ TEST(ShippedContent, LoadsWithoutErrorsAndNamesEveryBuildScene) {
     EXPECT_EQ(lib->project().tweenCapacity, 1000);
     EXPECT_EQ(lib->project().sequenceCapacity, 500);
 
-    World world;
-    world.SetBuildList(lib->SceneEntries());
-    std::vector<std::string> loaded;
-    world.SceneLoaded.Subscribe([&](int, const std::string& name) { loaded.push_back(name); });
+    // Each scene on its own: the entry scene, for one, moves on to another scene by itself.
     for (int i = 0; i < 14; ++i) {
+        World world;
+        world.SetBuildList(lib->SceneEntries());
+        std::vector<std::string> loaded;
+        world.SceneLoaded.Subscribe([&](int, const std::string& name) { loaded.push_back(name); });
         ASSERT_TRUE(world.LoadScene(i));
         EXPECT_EQ(world.lastLoadError(), "") << expected[i];
-        EXPECT_NE(world.Find("Ground"), nullptr) << expected[i];
+        ASSERT_FALSE(loaded.empty()) << expected[i];
+        EXPECT_EQ(loaded.front(), expected[i]);
         world.Step(1.0f / 60.0f);
     }
-    EXPECT_EQ(loaded.size(), 14u);
 }
 
 TEST(ShippedContent, WatchtowersLookAtTheirOwnFlags) {
