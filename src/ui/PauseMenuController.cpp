@@ -1,0 +1,47 @@
+#include "ui/PauseMenuController.h"
+
+#include "platform/audio/AudioService.h"
+#include "ui/MuteButtonController.h"
+
+namespace br::game {
+
+void PauseMenuController::Describe(TypeBuilder<PauseMenuController>& t) {
+    t.Field("pauseMenu", &PauseMenuController::pauseMenu);
+    t.Field("pauseButton", &PauseMenuController::pauseButton);
+}
+
+Event<bool>& PauseMenuController::PausedChanged() {
+    static Event<bool> event;
+    return event;
+}
+
+void PauseMenuController::OnCreate() {
+    MonoSingleton<PauseMenuController>::OnCreate();
+    audio_ = world().service<AudioService>();
+}
+
+void PauseMenuController::OnPressPause() {
+    if (GameObject* b = pauseButton.get()) b->SetActive(false);
+    if (GameObject* m = pauseMenu.get()) m->SetActive(true);
+    paused = true;
+    world().SetTimeScale(0.0f);
+    PauseEvent.Raise(false);
+    PausedChanged().Raise(true);
+    if (audio_) audio_->SetGlobalVolume(0.0f);
+}
+
+void PauseMenuController::OnPressResume() {
+    if (GameObject* b = pauseButton.get()) b->SetActive(true);
+    if (GameObject* m = pauseMenu.get()) m->SetActive(false);
+    paused = false;
+    world().SetTimeScale(1.0f);
+    PauseEvent.Raise(true);
+    PausedChanged().Raise(false);
+    if (audio_) audio_->SetGlobalVolume(MuteButtonController::IsMute() ? 0.0f : 1.0f);
+}
+
+void PauseMenuController::OnFocusChanged(bool focused) {
+    if (!focused && !paused) OnPressPause();
+}
+
+} // namespace br::game

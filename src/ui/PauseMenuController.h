@@ -1,0 +1,43 @@
+#pragma once
+// Pausing: game time stops (time scale 0) and the whole output goes silent; resuming brings the
+// sound back unless the player muted it. Losing the focus pauses a running game; getting it back
+// leaves the choice to resume with the player.
+#include "platform/core/Event.h"
+#include "platform/core/MonoSingleton.h"
+#include "platform/core/Reflection.h"
+
+namespace br {
+class AudioService;
+}
+
+namespace br::game {
+
+class PauseMenuController final : public MonoSingleton<PauseMenuController> {
+    BR_COMPONENT(PauseMenuController)
+public:
+    static void Describe(TypeBuilder<PauseMenuController>& t);
+
+    Ref<GameObject> pauseMenu;
+    Ref<GameObject> pauseButton;
+    bool paused = false;
+
+    /// Raised with false when the game pauses and with true when it resumes.
+    Event<bool> PauseEvent;
+
+    /// (paused): every pause and resume of any scene's pause menu, for the event trace. The
+    /// shell subscribes once; PauseEvent belongs to one scene.
+    static Event<bool>& PausedChanged();
+
+    void OnPressPause();
+    void OnPressResume();
+
+    void OnFocusChanged(bool focused) override;
+
+protected:
+    void OnCreate() override;
+
+private:
+    AudioService* audio_ = nullptr; // services outlive every object of their world
+};
+
+} // namespace br::game

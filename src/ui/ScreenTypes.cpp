@@ -1,0 +1,27 @@
+#include "ui/ScreenTypes.h"
+
+#include "platform/core/Reflection.h"
+#include "ui/ButtonAction.h"
+#include "ui/ButtonUtility.h"
+#include "ui/CanvasManager.h"
+#include "ui/MainMenuController.h"
+#include "ui/MuteButtonController.h"
+#include "ui/PauseMenuController.h"
+#include "ui/TransitionController.h"
+#include "ui/TutorialController.h"
+
+namespace br::game {
+
+void RegisterUiTypes() {
+    auto& r = TypeRegistry::Get();
+    r.Register<CanvasManager>();
+    r.Register<TransitionController>();
+    r.Register<MainMenuController>();
+    r.Register<PauseMenuController>();
+    r.Register<TutorialController>();
+    r.Register<MuteButtonController>();
+    r.Register<ButtonUtility>();
+    r.Register<ButtonAction>();
+}
+
+} // namespace br::game
