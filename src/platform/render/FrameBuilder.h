@@ -1,0 +1,70 @@
+#pragma once
+// Turns the world's active objects into a DrawList: walks the scene tree once from its roots
+// (skipping inactive subtrees whole), composing world matrices on the way down, and resolves each
+// renderer's property block against the scene's defaults. Interface trees are walked after, in
+// their drawing order. Scratch storage is kept between frames.
+#include "platform/camera/Camera.h"
+#include "platform/core/Ref.h"
+#include "platform/render/DrawList.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace br {
+
+class Canvas;
+class GameObject;
+class ParticleSystem;
+class Renderer;
+class SpriteAtlas;
+class TrailRenderer;
+class World;
+struct ElementFrame;
+
+/// Interned ids of every shader property the game writes.
+struct ShaderProperties {
+    int tint, fogColor, shadowColor, fresnelColor, shadowCutoff, fresnelCutoff;
+    int flash, flashColor, innerOutlineColor, outerOutlineColor, innerThickness, outerThickness;
+    int alpha, baseColor;
+    static const ShaderProperties& Get();
+};
+
+/// Render layers whose objects get outlines: inner only, or inner and outer.
+inline constexpr int kInnerOutlineLayer = 8;
+inline constexpr int kOuterOutlineLayer = 13;
+
+class FrameBuilder {
+public:
+    explicit FrameBuilder(SpriteAtlas& atlas);
+
+    /// Fills `out` for a `viewport` of pixels. The main camera is the first active camera with a
+    /// camera brain beside it, else the first active camera; its viewport is set to `viewport`.
+    /// Without a camera only screen-space interface is drawn.
+    void Build(World& world, const RenderSettings& settings, glm::ivec2 viewport, DrawList& out);
+
+    Camera* mainCamera() const { return camera_.get(); }
+
+private:
+    struct Mapper;
+    void Visit(GameObject& object, const glm::mat4& parentToWorld, bool insideCanvas, DrawList& out);
+    void AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, DrawList& out);
+    void AddParticles(const ParticleSystem& system, const glm::vec4& tint, float softness, bool additive, DrawList& out);
+    void AddTrail(const TrailRenderer& trail, const glm::vec3& head, DrawList& out);
+    void AddCanvas(const Canvas& canvas, DrawList& out);
+    void VisitElement(const GameObject& element, const ElementFrame& frame, float alpha, const Mapper& map, DrawList& out);
+    void EmitQuad(const ElementFrame& frame, const Mapper& map, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin,
+                  glm::vec2 uvMax, const glm::vec4& color, glm::vec2 fill, DrawList& out);
+    void FindCamera(World& world);
+
+    SpriteAtlas& atlas_;
+    const RenderSettings* settings_ = nullptr;
+    Ref<Camera> camera_;
+    glm::vec3 cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraPos_{0.0f};
+    glm::vec2 screen_{1.0f};
+    double now_ = 0.0;
+    std::vector<GameObject*> roots_;
+    std::vector<const Canvas*> canvases_;
+};
+
+} // namespace br

@@ -1,0 +1,64 @@
+#pragma once
+// Draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 into the framebuffer bound when Draw is
+// called (a window's, or an offscreen one). Needs a current context from construction to
+// destruction.
+//
+// Draw order: sky, opaque meshes, outline hulls, transparent meshes, alpha-blended then additive
+// effects, then the interface on top. Each non-empty mesh group is one instanced draw.
+#include "platform/render/DrawList.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace br {
+
+class SpriteAtlas;
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Compiles the programs and uploads the meshes. False with a message when the context cannot.
+    bool Init(std::string& error);
+    bool gles() const { return gles_; }
+
+    void Draw(const DrawList& list, SpriteAtlas& atlas);
+    int lastDrawCalls() const { return drawCalls_; }
+
+    /// The bound framebuffer's pixels, RGBA, top row first (as image files store them).
+    void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
+
+private:
+    struct Program {
+        unsigned id = 0;
+        int viewProjection = -1, lightDirection = -1, lightColor = -1, cameraPosition = -1, fogRange = -1;
+        int inverseViewProjection = -1, top = -1, horizon = -1, bottom = -1, exponent = -1, screen = -1, atlas = -1;
+    };
+    struct Mesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    bool Build(Program& p, const char* vs, const char* fs, std::string& error);
+    void UploadAtlas(SpriteAtlas& atlas);
+    void EnsureQuadIndices(std::size_t quads);
+    void DrawMeshGroup(MeshKind kind, std::size_t firstInstance, std::size_t count);
+
+    bool gles_ = false;
+    bool ready_ = false;
+    Program mesh_, outline_, sky_, fx_, ui_;
+    Mesh meshes_[kMeshKindCount];
+    unsigned instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    unsigned fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, quadIbo_ = 0, emptyVao_ = 0;
+    std::size_t fxCapacity_ = 0, uiCapacity_ = 0, quadCapacity_ = 0;
+    unsigned atlasTexture_ = 0;
+    std::vector<MeshInstance> instances_; ///< every group of the frame, concatenated
+    std::vector<std::uint32_t> quadIndices_;
+    int drawCalls_ = 0;
+};
+
+} // namespace br

@@ -1,0 +1,10 @@
+#include "platform/render/MeshLook.h"
+
+namespace br {
+
+void RegisterRenderTypes() {
+    TypeRegistry::Get().Register<MeshShape>();
+    TypeRegistry::Get().Register<ParticleLook>();
+}
+
+} // namespace br

@@ -1,0 +1,174 @@
+#include "platform/camera/Camera.h"
+#include "platform/core/World.h"
+#include "platform/fx/Renderer.h"
+#include "platform/math/MathUtil.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Png.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/window/EglOffscreenSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace br {
+namespace {
+
+constexpr glm::ivec2 kSize{320, 180};
+
+/// A small arena without a display: ground, a red box, a camera, a HUD square.
+class PictureTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        std::string error;
+        surface = EglOffscreenSurface::Create(kSize, error, GetParam());
+        ASSERT_TRUE(surface) << error;
+        ASSERT_EQ(surface->gles(), GetParam()) << "this machine's Mesa offers both APIs";
+        gl = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(gl->Init(error)) << error;
+        render = std::make_unique<RenderSystem>(world, [this] { return surface->drawableSize(); }, gl.get());
+
+        GameObject& cam = world.CreateObject("Main Camera");
+        camera = cam.AddComponent<Camera>();
+        cam.transform().SetPositionAndRotation({0, 3, -6}, math::LookRotation(glm::vec3(0, 0.5f, 0) - glm::vec3(0, 3, -6)));
+        GameObject& ground = world.CreateObject("Ground");
+        auto* g = ground.AddComponent<Renderer>();
+        g->mesh = PrimitiveMesh::Plane;
+        g->color = {0.35f, 0.6f, 0.3f, 1};
+        GameObject& box = world.CreateObject("Box");
+        box.transform().SetPosition({0, 0.5f, 0});
+        boxRenderer = box.AddComponent<Renderer>();
+        boxRenderer->color = {0.9f, 0.1f, 0.1f, 1};
+    }
+
+    void Shoot(const char* name) {
+        surface->Bind();
+        world.Step(1.0f / 60.0f);
+        surface->Present();
+        gl->ReadPixels(kSize.x, kSize.y, pixels);
+        WritePng(std::filesystem::path(BR_BINARY_DIR) / (std::string(name) + (GetParam() ? "-gles.png" : "-gl.png")),
+                 kSize.x, kSize.y, pixels);
+    }
+    /// The pixel at screen point (x right, y up from the bottom-left).
+    glm::vec3 Pixel(glm::vec2 p) const {
+        const int x = static_cast<int>(p.x), y = kSize.y - 1 - static_cast<int>(p.y);
+        const std::uint8_t* px = &pixels[(static_cast<std::size_t>(y) * kSize.x + static_cast<std::size_t>(x)) * 4];
+        return glm::vec3(px[0], px[1], px[2]) / 255.0f;
+    }
+    glm::vec3 PixelAt(glm::vec3 point) const {
+        const glm::vec3 s = camera->WorldToScreenPoint(point);
+        return Pixel({s.x, s.y});
+    }
+
+    World world;
+    std::unique_ptr<EglOffscreenSurface> surface;
+    std::unique_ptr<GlRenderer> gl;
+    std::unique_ptr<RenderSystem> render;
+    Camera* camera = nullptr;
+    Renderer* boxRenderer = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_P(PictureTest, ShowsTheBoxInItsColourAtItsProjectedCentreOverGroundAndSky) {
+    Shoot("arena");
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kSize.x) * kSize.y * 4);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        colours.insert(pixels[i] | pixels[i + 1] << 8 | pixels[i + 2] << 16);
+    EXPECT_GT(colours.size(), 20u) << "not one flat colour";
+
+    // The side facing the camera is in the toon shade or the light: red either way.
+    const glm::vec3 box = PixelAt({0, 0.5f, -0.5f});
+    EXPECT_GT(box.r, 0.45f);
+    EXPECT_LT(box.g, 0.25f);
+    EXPECT_LT(box.b, 0.3f);
+    const glm::vec3 ground = PixelAt({2.5f, 0, 0});
+    EXPECT_GT(ground.g, ground.r) << "green ground beside the box";
+    const glm::vec3 sky = Pixel({160, 178});
+    const SkyGradient& g = render->settings().sky;
+    EXPECT_GT(sky.b, sky.r) << "blue sky above the horizon";
+    EXPECT_NEAR(sky.b, glm::mix(g.horizon.b, g.top.b, 0.3f), 0.12f);
+    EXPECT_EQ(render->lastDrawCalls(), 3) << "sky, boxes, planes";
+}
+
+TEST_P(PictureTest, HitFlashTintFogAndAlphaChangeTheBoxsPixels) {
+    PropertyBlock flash;
+    flash.SetFloat("_flash", 1.0f);
+    flash.SetColor("_flashColor", {1, 1, 1, 1});
+    boxRenderer->SetPropertyBlock(flash);
+    Shoot("flash");
+    EXPECT_GT(glm::min(glm::min(PixelAt({0, 0.5f, -0.5f}).r, PixelAt({0, 0.5f, -0.5f}).g), PixelAt({0, 0.5f, -0.5f}).b),
+              0.9f)
+        << "a full flash covers the unit in its colour";
+
+    PropertyBlock fog;
+    fog.SetColor("_fogColor", {0, 0, 1, 1});
+    render->settings().fogStart = 0.0f;
+    render->settings().fogEnd = 1.0f; // everything past one unit is all fog
+    boxRenderer->SetPropertyBlock(fog);
+    Shoot("fog");
+    const glm::vec3 fogged = PixelAt({0, 0.5f, -0.5f});
+    EXPECT_GT(fogged.b, 0.9f);
+    EXPECT_LT(fogged.r, 0.1f);
+
+    PropertyBlock fade;
+    fade.SetFloat("_alpha", 0.5f);
+    boxRenderer->SetPropertyBlock(fade);
+    render->settings().fogEnd = 90.0f;
+    Shoot("fade");
+    const glm::vec3 half = PixelAt({0, 0.5f, -0.5f});
+    const glm::vec3 behind = PixelAt({2.5f, 0.0f, 0.0f});
+    EXPECT_GT(half.g, 0.2f) << "the ground shows through a half-faded prop";
+    EXPECT_GT(half.r, behind.r + 0.1f) << "but the prop is still there";
+}
+
+TEST_P(PictureTest, OuterOutlineLayerDrawsABandAroundTheSilhouette) {
+    PropertyBlock outlines;
+    outlines.SetColor("_innerOutlineColor", {0, 0, 0, 1});
+    outlines.SetColor("_outerOutlineColor", {0.1f, 0.2f, 1, 1});
+    outlines.SetFloat("_innerThickness", 0.05f);
+    outlines.SetFloat("_outerThickness", 0.15f);
+    boxRenderer->SetPropertyBlock(outlines);
+    const glm::vec3 besideBox{0.62f, 0.5f, -0.5f}; // 0.12 to the right of the box's front face
+    Shoot("no-outline");
+    const glm::vec3 before = PixelAt(besideBox);
+    EXPECT_GT(before.g, before.b) << "ground there without an outline";
+
+    boxRenderer->gameObject().SetLayer(13);
+    Shoot("outline");
+    const glm::vec3 band = PixelAt(besideBox);
+    EXPECT_GT(band.b, 0.8f);
+    EXPECT_LT(band.r, 0.2f);
+    const glm::vec3 inner = PixelAt({0.525f, 0.5f, -0.5f});
+    EXPECT_LT(inner.r + inner.g + inner.b, 0.3f) << "the black inner band hugs the surface";
+    EXPECT_GT(PixelAt({0, 0.5f, -0.5f}).r, 0.45f) << "the box itself stays red";
+}
+
+TEST_P(PictureTest, ScreenSpaceImagesDrawOnTopWithTheirFill) {
+    GameObject& hud = world.CreateObject("Hud");
+    hud.AddComponent<Canvas>();
+    GameObject& bar = world.CreateObject("Bar", &hud.transform());
+    auto* rt = bar.AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->sizeDelta = {100, 20};
+    bar.transform().localPosition = {10, 10, 0};
+    auto* img = bar.AddComponent<Image>();
+    img->SetColor({1, 1, 0, 1});
+    img->type = ImageType::Filled;
+    img->SetFillAmount(0.5f);
+    Shoot("hud");
+    EXPECT_GT(Pixel({30, 20}).r, 0.95f);
+    EXPECT_GT(Pixel({30, 20}).g, 0.95f);
+    EXPECT_LT(Pixel({30, 20}).b, 0.05f);
+    EXPECT_LT(Pixel({90, 20}).g + 0.2f, 1.0f + Pixel({90, 20}).b) << "past the fill the scene shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenGl, PictureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Es30" : "Core33"; });
+
+} // namespace
+} // namespace br
