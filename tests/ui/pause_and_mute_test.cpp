@@ -1,0 +1,210 @@
+#include "ScreensFixture.h"
+
+#include "audio/SoundManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Sprite.h"
+#include "ui/ButtonAction.h"
+#include "ui/ButtonUtility.h"
+#include "ui/MuteButtonController.h"
+#include "ui/PauseMenuController.h"
+#include "ui/TutorialController.h"
+
+namespace br::game {
+namespace {
+
+AudioClipAsset MakeClip(const std::string& name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->samples.assign(64, 0.0f);
+    return AudioClipAsset(clip);
+}
+
+struct PauseTest : test::ScreensFixture {
+    PauseMenuController* pause = nullptr;
+    GameObject *menu = nullptr, *button = nullptr;
+    std::vector<std::string> events;
+    std::uint64_t staticToken = 0;
+
+    void BuildPause() {
+        World::BuildScope scope(*world);
+        GameObject& canvas = MakeCanvas("Canvas");
+        menu = &MakeStretched("PauseMenu", canvas);
+        menu->SetActive(false);
+        button = &MakeStretched("PauseButton", canvas);
+        pause = world->CreateObject("PauseMenuController").AddComponent<PauseMenuController>();
+        pause->pauseMenu = menu;
+        pause->pauseButton = button;
+        pause->PauseEvent.Subscribe([this](bool resumed) { events.push_back(resumed ? "event:resume" : "event:pause"); });
+        staticToken = PauseMenuController::PausedChanged().Subscribe(
+            [this](bool paused) { events.push_back(paused ? "trace:paused" : "trace:running"); });
+    }
+    void TearDown() override {
+        PauseMenuController::PausedChanged().Unsubscribe(staticToken);
+        ScreensFixture::TearDown();
+    }
+};
+
+TEST_F(PauseTest, PauseStopsGameTimeAndSilencesResumeRestoresBoth) {
+    BuildPause();
+    Frames(1);
+    pause->OnPressPause();
+    EXPECT_TRUE(pause->paused);
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_TRUE(menu->activeSelf());
+    EXPECT_EQ(world->time().timeScale, 0.0f);
+    EXPECT_EQ(audio().globalVolume(), 0.0f);
+    const double before = world->time().time;
+    Frames(10);
+    EXPECT_EQ(world->time().time, before);
+
+    pause->OnPressResume();
+    EXPECT_FALSE(pause->paused);
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_FALSE(menu->activeSelf());
+    EXPECT_EQ(world->time().timeScale, 1.0f);
+    EXPECT_EQ(audio().globalVolume(), 1.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"event:pause", "trace:paused", "event:resume", "trace:running"}));
+}
+
+TEST_F(PauseTest, ResumingKeepsAMutedGameSilent) {
+    Prefs::SetInt(MuteButtonController::muteKey, 1);
+    BuildPause();
+    pause->OnPressPause();
+    EXPECT_EQ(audio().globalVolume(), 0.0f);
+    pause->OnPressResume();
+    EXPECT_EQ(audio().globalVolume(), 0.0f);
+}
+
+TEST_F(PauseTest, LosingFocusPausesARunningGameAndRegainingItDoesNotResume) {
+    BuildPause();
+    pointer.SetFocus(0.1, false).SetFocus(0.2, true).SetFocus(0.3, false);
+    RunFor(0.15);
+    EXPECT_TRUE(pause->paused);
+    EXPECT_TRUE(menu->activeSelf());
+    RunFor(0.2); // focus back, then lost again while paused
+    EXPECT_TRUE(pause->paused);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "event:pause"), 1);
+}
+
+struct MuteTest : test::ScreensFixture {
+    Sprite on, off;
+    MuteButtonController* mute = nullptr;
+    Image* image = nullptr;
+    void BuildMute() {
+        World::BuildScope scope(*world);
+        GameObject& canvas = MakeCanvas("Canvas");
+        GameObject& g = MakeStretched("Mute", canvas);
+        image = g.AddComponent<Image>();
+        g.AddComponent<Button>();
+        g.AddComponent<ButtonAction>()->action = UiAction::Mute;
+        mute = g.AddComponent<MuteButtonController>();
+        mute->audioOn = &on;
+        mute->audioOff = &off;
+        mute->buttonImage = image;
+    }
+};
+
+TEST_F(MuteTest, TheStoredChoiceIsAppliedOnCreationAndEachPressFlipsAndStoresIt) {
+    BuildMute();
+    EXPECT_FALSE(MuteButtonController::IsMute());
+    EXPECT_EQ(Prefs::GetInt(MuteButtonController::muteKey, -1), 0); // written back on creation
+    EXPECT_EQ(image->sprite.get(), &on);
+    Frames(1);
+
+    ASSERT_TRUE(image->GetComponent<Button>()->Click());
+    EXPECT_TRUE(MuteButtonController::IsMute());
+    EXPECT_EQ(Prefs::GetInt(MuteButtonController::muteKey, -1), 1);
+    EXPECT_EQ(audio().globalVolume(), 0.0f);
+    EXPECT_EQ(image->sprite.get(), &off);
+
+    // The next scene (or the next run) starts muted.
+    MakeWorld();
+    BuildMute();
+    EXPECT_EQ(audio().globalVolume(), 0.0f);
+    EXPECT_EQ(image->sprite.get(), &off);
+    mute->OnPressMute();
+    EXPECT_FALSE(MuteButtonController::IsMute());
+    EXPECT_EQ(audio().globalVolume(), 1.0f);
+    EXPECT_EQ(image->sprite.get(), &on);
+}
+
+TEST_F(MuteTest, OnlyAStoredOneCountsAsMuted) {
+    for (const auto& [value, muted] : {std::pair{1, true}, std::pair{0, false}, std::pair{2, false}, std::pair{-1, false}}) {
+        Prefs::SetInt(MuteButtonController::muteKey, value);
+        EXPECT_EQ(MuteButtonController::IsMute(), muted) << value;
+    }
+}
+
+struct ButtonUtilityTest : test::ScreensFixture {};
+
+TEST_F(ButtonUtilityTest, PressesPlayTheClickSoundAndOneShotButtonsTakeOnlyOne) {
+    AudioClipAsset click = MakeClip("ButtonClick");
+    world->CreateObject("SoundManager").AddComponent<SoundManager>();
+    GameObject& canvas = MakeCanvas("Canvas");
+    auto make = [&](const char* name, bool once, AudioClipAsset* clip) {
+        GameObject& g = MakeStretched(name, canvas);
+        auto* b = g.AddComponent<Button>();
+        auto* u = g.AddComponent<ButtonUtility>();
+        u->disableOnClick = once;
+        u->triggerSound = clip;
+        return b;
+    };
+    Button* again = make("Again", false, &click);
+    Button* once = make("Once", true, &click);
+    Button* silent = make("Silent", false, nullptr);
+    Frames(1);
+    audioDevice->ClearPlays();
+
+    EXPECT_TRUE(again->Click());
+    EXPECT_TRUE(again->Click());
+    EXPECT_TRUE(once->Click());
+    EXPECT_FALSE(once->Click());
+    EXPECT_TRUE(silent->Click());
+    ASSERT_EQ(audioDevice->plays().size(), 3u);
+    for (const SoundPlayed& p : audioDevice->plays()) {
+        EXPECT_EQ(p.clip, "ButtonClick");
+        EXPECT_EQ(p.volumeScale, 1.0f);
+    }
+}
+
+TEST(TutorialController, HintsFollowTheTwoZonesInOrder) {
+    World world;
+    world.AddService<TweenManager>(world);
+    RegisterUiTypes();
+    GameObject& canvas = world.CreateObject("Hints");
+    auto* tut1 = world.CreateObject("Tut1", &canvas.transform()).AddComponent<Image>();
+    auto* tut2 = world.CreateObject("Tut2", &canvas.transform()).AddComponent<Image>();
+    tut2->SetAlpha(0.0f);
+    GameObject& zone1 = world.CreateObject("FirstZone");
+    GameObject& zone2 = world.CreateObject("SecondZone");
+    zone2.SetActive(false);
+    TutorialController* tutorial = nullptr;
+    {
+        World::BuildScope scope(world);
+        tutorial = world.CreateObject("Tutorial").AddComponent<TutorialController>();
+        tutorial->tut1 = tut1;
+        tutorial->tut2 = tut2;
+        tutorial->firstCollider = &zone1;
+        tutorial->secondCollider = &zone2;
+    }
+    auto run = [&](double s) { for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) world.Step(test::kFrame); };
+    EXPECT_FLOAT_EQ(tut1->alpha(), 0.0f);
+    run(0.5);
+    EXPECT_FLOAT_EQ(tut1->alpha(), 1.0f);
+
+    tutorial->AdvanceHint();
+    EXPECT_FALSE(tutorial->first);
+    EXPECT_FALSE(zone1.activeSelf());
+    EXPECT_TRUE(zone2.activeSelf());
+    run(0.5);
+    EXPECT_FLOAT_EQ(tut1->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(tut2->alpha(), 1.0f);
+
+    tutorial->AdvanceHint();
+    EXPECT_FALSE(zone2.activeSelf());
+    run(0.5);
+    EXPECT_FLOAT_EQ(tut2->alpha(), 0.0f);
+}
+
+} // namespace
+} // namespace br::game
