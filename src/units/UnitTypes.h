@@ -1,0 +1,5 @@
+#pragma once
+namespace br::game {
+/// Registers the unit component types with the type registry.
+void RegisterUnitTypes();
+} // namespace br::game
