@@ -1,6 +1,12 @@
 #include "app/Catalogue.h"
 
+#include "audio/AudioTypes.h"
+#include "course/CourseTypes.h"
+#include "effects/EffectsTypes.h"
 #include "flow/FlowTypes.h"
+#include "pooling/PoolingTypes.h"
+#include "ui/ScreenTypes.h"
+#include "units/UnitTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioAssets.h"
 #include "platform/camera/CameraSystem.h"
@@ -25,6 +31,12 @@ void RegisterEverything() {
     RegisterUiTypes();
     RegisterAudioTypes();
     game::RegisterFlowTypes();
+    game::RegisterUiTypes();
+    game::RegisterAudioTypes();
+    game::RegisterCourseTypes();
+    game::RegisterPoolingTypes();
+    game::RegisterEffectsTypes();
+    game::RegisterUnitTypes();
 }
 
 } // namespace br::app
