@@ -48,6 +48,30 @@ CLI::Validator Positive() {
         },
         "S>0");
 }
+/// "WxH" with both sides from 64 to 8192 pixels.
+bool ParseWindowSize(const std::string& v, int& w, int& h) {
+    const auto x = v.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t a = 0, b = 0;
+        const int width = std::stoi(v.substr(0, x), &a);
+        const int height = std::stoi(v.substr(x + 1), &b);
+        if (a != x || b != v.size() - x - 1 || width < 64 || height < 64 || width > 8192 || height > 8192) return false;
+        w = width;
+        h = height;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+CLI::Validator WindowSize() {
+    return CLI::Validator(
+        [](std::string& v) -> std::string {
+            int w = 0, h = 0;
+            return ParseWindowSize(v, w, h) ? std::string{} : "expected WIDTHxHEIGHT from 64x64 to 8192x8192, got '" + v + "'";
+        },
+        "WxH");
+}
 } // namespace
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::filesystem::path& defaultContent) {
@@ -74,6 +98,11 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
     cli.add_option("--scene", o.scene, "Start in this build index instead of the entry scene")->check(CLI::NonNegativeNumber);
     cli.add_flag("--validate", o.validate, "Check every content file, print every error, exit 1 if any");
     cli.add_flag("--progress", o.progress, "Print a progress line each second of game time");
+    std::string windowSize;
+    cli.add_option("--window", windowSize, "Window size in pixels, e.g. 1280x720 (the default)")->check(WindowSize());
+    cli.add_option("--screenshot", o.screenshot,
+                   "Run the windowed game for --seconds of game time (default 1) on the fixed timestep, "
+                   "save the last frame to FILE (PNG) and exit; renders offscreen without a display");
 
     try {
         cli.parse(argc, argv);
@@ -85,6 +114,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
         out.exit = true;
         out.exitCode = 2;
     }
+    if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight);
     if (version && !out.exit) {
         std::cout << "bannerroad " << BR_VERSION << "\n";
         out.exit = true;

@@ -19,6 +19,11 @@ struct Options {
     std::optional<int> scene;             ///< build index to start in (default: the entry scene)
     bool validate = false;
     bool progress = false;                ///< print a progress line each second of game time
+    int windowWidth = 1280;               ///< --window WxH: the window's size in pixels
+    int windowHeight = 720;
+    /// Run the windowed game for --seconds of game time on the fixed timestep, save the last
+    /// frame here as PNG and exit.
+    std::optional<std::filesystem::path> screenshot;
 };
 
 struct ParseOutcome {

@@ -1,0 +1,23 @@
+#include "app/Windowed.h"
+
+#include "app/GameSession.h"
+#include "platform/window/FrontEnd.h"
+
+namespace br::app {
+
+bool CanOpenWindow() { return DisplayAvailable(); }
+
+int RunWindowed(const Options& o, GameSession& session, std::ostream& err) {
+    FrontEndOptions f;
+    f.size = {o.windowWidth, o.windowHeight};
+    f.screenshot = o.screenshot;
+    f.seconds = o.seconds;
+    f.timestep = o.timestep;
+    f.progress = o.progress;
+    WindowedFrontEnd front;
+    if (!front.Open(f, err)) return 1;
+    front.Install(session.world());
+    return front.Run(session.world(), f, [&] { return session.quitRequested(); }, err);
+}
+
+} // namespace br::app

@@ -1,0 +1,182 @@
+#include "platform/window/FrontEnd.h"
+
+#include "platform/audio/AudioService.h"
+#include "platform/core/Application.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Png.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/window/EglOffscreenSurface.h"
+#include "platform/window/SdlAudioDevice.h"
+#include "platform/window/SdlInputSource.h"
+#include "platform/window/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+namespace br {
+
+bool DisplayAvailable() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+WindowedFrontEnd::WindowedFrontEnd() = default;
+
+WindowedFrontEnd::~WindowedFrontEnd() {
+    // The renderer's GL objects go while their context is still alive; the world's systems list
+    // must not keep the renderer after it is gone.
+    render_.reset();
+    gl_.reset();
+    audio_.reset();
+    window_.reset();
+    offscreen_.reset();
+}
+
+bool WindowedFrontEnd::Open(const FrontEndOptions& o, std::ostream& err) {
+    const glm::ivec2 size = o.size;
+    std::string error;
+    if (!o.offscreenOnly && DisplayAvailable()) {
+        window_ = SdlWindow::Create("Banner Road", size, error);
+        if (window_) surface_ = window_.get();
+        else err << "bannerroad: " << error << "; drawing offscreen instead\n";
+    }
+    if (!surface_) {
+        if (!o.screenshot) {
+            err << "bannerroad: no display to open a window on\n";
+            return false;
+        }
+        auto egl = EglOffscreenSurface::Create(size, error);
+        if (!egl) {
+            err << "bannerroad: " << error << "\n";
+            return false;
+        }
+        offscreen_ = std::move(egl);
+        surface_ = offscreen_.get();
+    }
+    surface_->Bind();
+    gl_ = std::make_unique<GlRenderer>();
+    if (!gl_->Init(error)) {
+        err << "bannerroad: " << error << "\n";
+        return false;
+    }
+    input_ = std::make_unique<SdlInputSource>();
+    const glm::ivec2 drawable = surface_->drawableSize();
+    glm::ivec2 windowSize = drawable;
+    if (window_) SDL_GetWindowSize(window_->handle(), &windowSize.x, &windowSize.y);
+    input_->SetScreen(windowSize, drawable);
+    audio_ = std::make_unique<SdlAudioDevice>();
+    return true;
+}
+
+InputSource& WindowedFrontEnd::inputSource() { return *input_; }
+AudioDevice& WindowedFrontEnd::audioDevice() { return *audio_; }
+
+void WindowedFrontEnd::Install(World& world) {
+    world_ = &world;
+    if (!world.service<Application>()) world.AddService<Application>();
+    if (!world.service<Input>()) world.AddService<Input>(world, *input_);
+    if (!world.service<AudioService>()) world.AddService<AudioService>(*audio_);
+    render_ = std::make_unique<RenderSystem>(world, [this] { return surface_->drawableSize(); }, gl_.get());
+}
+
+bool WindowedFrontEnd::PumpEvents(World& world) {
+    bool quit = false;
+    if (!window_) return quit;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit = true;
+        if (window_->HandleEvent(e) && e.type == SDL_WINDOWEVENT) {
+            glm::ivec2 w;
+            SDL_GetWindowSize(window_->handle(), &w.x, &w.y);
+            input_->SetScreen(w, window_->drawableSize());
+        }
+        input_->HandleEvent(e);
+    }
+    (void)world;
+    return quit;
+}
+
+bool WindowedFrontEnd::SaveScreenshot(const FrontEndOptions& o, std::ostream& err) {
+    const glm::ivec2 size = surface_->drawableSize();
+    std::vector<std::uint8_t> rgba;
+    gl_->ReadPixels(size.x, size.y, rgba);
+    if (!WritePng(*o.screenshot, size.x, size.y, rgba)) {
+        err << "bannerroad: cannot write the screenshot " << *o.screenshot << "\n";
+        return false;
+    }
+    return true;
+}
+
+int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::function<bool()>& quitRequested, std::ostream& err) {
+    if (!render_) Install(world);
+    Application* app = world.service<Application>();
+
+    if (o.screenshot) {
+        // Pictures are reproducible: fixed steps of game time, however long each takes to draw.
+        const double seconds = o.seconds.value_or(1.0);
+        surface_->SetSwapInterval(0);
+        const auto dt = static_cast<float>(o.timestep);
+        do {
+            PumpEvents(world);
+            surface_->Bind();
+            world.Step(dt);
+            if (!world.lastLoadError().empty()) {
+                err << "bannerroad: " << world.lastLoadError() << "\n";
+                return 1;
+            }
+        } while (world.time().time < seconds - 1e-9 && !(quitRequested && quitRequested()));
+        const bool saved = SaveScreenshot(o, err);
+        surface_->Present();
+        if (!saved) return 1;
+        std::printf("bannerroad: saved %dx%d frame at t=%.2fs to %s (%d draw calls)\n", surface_->drawableSize().x,
+                    surface_->drawableSize().y, world.time().time, o.screenshot->c_str(), render_->lastDrawCalls());
+        return 0;
+    }
+
+    // A player's run: real time, as fast as vertical sync or the game's frame-rate target allow.
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 start = last;
+    std::uint64_t frames = 0;
+    for (;;) {
+        if (PumpEvents(world)) break;
+        if (app) window_->Apply(*app);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // A stall (a dragged window, a debugger) must not become one giant step of game time.
+        const double dt = std::min(static_cast<double>(now - last) / frequency, 0.1);
+        last = now;
+        surface_->Bind();
+        world.Step(static_cast<float>(dt));
+        surface_->Present();
+        ++frames;
+        if (!world.lastLoadError().empty()) {
+            err << "bannerroad: " << world.lastLoadError() << "\n";
+            return 1;
+        }
+        if ((quitRequested && quitRequested()) || (app && app->quitRequested)) break;
+        if (o.seconds && world.time().unscaledTime >= *o.seconds) break;
+        if (app && app->targetFrameRate > 0 && app->vSyncCount == 0) {
+            const double period = 1.0 / app->targetFrameRate;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+        }
+    }
+    if (o.progress) {
+        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        std::printf("bannerroad: %llu frames in %.1f s (%.1f frames per second, %d draw calls in the last)\n",
+                    static_cast<unsigned long long>(frames), elapsed, elapsed > 0 ? static_cast<double>(frames) / elapsed : 0.0,
+                    render_->lastDrawCalls());
+    }
+    return 0;
+}
+
+} // namespace br

@@ -1,0 +1,81 @@
+#pragma once
+// The windowed front end: what a player sees, hears and touches. An SDL2 window with an OpenGL
+// context when there is a display, EGL offscreen when there is none (pictures only); the SDL
+// pointer and keyboard as the Input source; the SDL audio device; the renderer in the frame's
+// drawing phase.
+#include <glm/glm.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <iosfwd>
+#include <memory>
+
+namespace br {
+class AudioDevice;
+class GlRenderer;
+class GlSurface;
+class InputSource;
+class RenderSystem;
+class SdlAudioDevice;
+class SdlInputSource;
+class SdlWindow;
+class World;
+
+/// True when a window can open here (a display is named, or SDL was told which driver to use).
+bool DisplayAvailable();
+
+struct FrontEndOptions {
+    glm::ivec2 size{1280, 720};                     ///< window (or picture) size in pixels
+    std::optional<std::filesystem::path> screenshot; ///< save the last frame here (PNG) and stop
+    std::optional<double> seconds;                   ///< stop after this much time (game time for pictures)
+    double timestep = 1.0 / 60.0;                    ///< seconds per frame of a picture run
+    bool progress = false;                           ///< print frames per second at the end
+    bool offscreenOnly = false;                      ///< never open a window, even with a display
+};
+
+class WindowedFrontEnd {
+public:
+    WindowedFrontEnd();
+    ~WindowedFrontEnd();
+    WindowedFrontEnd(const WindowedFrontEnd&) = delete;
+    WindowedFrontEnd& operator=(const WindowedFrontEnd&) = delete;
+
+    /// Opens the window (or, for a picture with `offscreenOnly` or no display, an offscreen
+    /// surface), the GL renderer, the input source and the audio device. Problems go to `err`;
+    /// false: do not run.
+    bool Open(const FrontEndOptions& options, std::ostream& err);
+
+    /// The devices the session's services should use; valid after Open.
+    InputSource& inputSource();
+    AudioDevice& audioDevice();
+
+    /// Adds to `world` what it lacks of Application, Input (on this source), AudioService (on
+    /// this device), and adds the renderer. Call it before the first scene loads, so behaviours
+    /// made at load already see the screen size.
+    void Install(World& world);
+
+    /// Runs frames until the game or the player quits (real time) or, when a screenshot is asked
+    /// for, for --seconds of game time on the fixed timestep; then saves the picture. Returns the
+    /// exit code.
+    int Run(World& world, const FrontEndOptions& options, const std::function<bool()>& quitRequested, std::ostream& err);
+
+    RenderSystem* renderer() const { return render_.get(); }
+    GlSurface* surface() const { return surface_; }
+    bool windowed() const { return window_ != nullptr; }
+
+private:
+    bool PumpEvents(World& world);
+    bool SaveScreenshot(const FrontEndOptions& options, std::ostream& err);
+
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<GlSurface> offscreen_;
+    GlSurface* surface_ = nullptr;
+    std::unique_ptr<GlRenderer> gl_;
+    std::unique_ptr<SdlInputSource> input_;
+    std::unique_ptr<SdlAudioDevice> audio_;
+    std::unique_ptr<RenderSystem> render_;
+    World* world_ = nullptr;
+};
+
+} // namespace br
