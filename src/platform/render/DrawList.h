@@ -3,7 +3,7 @@
 // grouped by mesh shape and pass (so each group is one instanced draw), the effect quads, and the
 // interface quads. Buffers keep their capacity across frames: a warmed-up frame allocates nothing.
 #include "platform/render/ProceduralMesh.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/render/Lighting.h"
 
 #include <glm/glm.hpp>
 

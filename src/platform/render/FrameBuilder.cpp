@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/Renderer.h"
+#include "platform/fx/Sky.h"
 #include "platform/fx/TrailRenderer.h"
 #include "platform/render/MeshLook.h"
 #include "platform/render/SpriteAtlas.h"
@@ -71,14 +72,17 @@ void FrameBuilder::FindCamera(World& world) {
         }
 }
 
-void FrameBuilder::Build(World& world, const RenderSettings& settings, glm::ivec2 viewport, DrawList& out) {
+void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 viewport, DrawList& out) {
     out.Clear();
     settings_ = &settings;
     now_ = world.time().time;
     viewport = glm::max(viewport, glm::ivec2(1));
     screen_ = glm::vec2(viewport);
     out.viewport = viewport;
-    out.sky = settings.sky;
+    if (!scene_) scene_ = world.service<RenderSettings>();
+    out.sky = settings.defaultSky;
+    if (const SkyMaterial* sky = scene_ ? scene_->sky() : nullptr)
+        out.sky = {sky->topColor, sky->horizonColor, sky->bottomColor, sky->exponent};
     out.lightDirection = glm::normalize(settings.lightDirection);
     out.lightColor = settings.lightColor;
     out.fogStart = settings.fogStart;
@@ -166,7 +170,7 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
 void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, DrawList& out) {
     const ShaderProperties& id = ShaderProperties::Get();
     const PropertyBlock& b = r.propertyBlock();
-    const RenderSettings& s = *settings_;
+    const Lighting& s = *settings_;
     const auto color = [&](int property, const glm::vec4& fallback) {
         return b.HasColor(property) ? b.GetColor(property) : fallback;
     };

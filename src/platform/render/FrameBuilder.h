@@ -17,6 +17,7 @@ class Canvas;
 class GameObject;
 class ParticleSystem;
 class Renderer;
+class RenderSettings;
 class SpriteAtlas;
 class TrailRenderer;
 class World;
@@ -40,8 +41,9 @@ public:
 
     /// Fills `out` for a `viewport` of pixels. The main camera is the first active camera with a
     /// camera brain beside it, else the first active camera; its viewport is set to `viewport`.
-    /// Without a camera only screen-space interface is drawn.
-    void Build(World& world, const RenderSettings& settings, glm::ivec2 viewport, DrawList& out);
+    /// Without a camera only screen-space interface is drawn. The sky is the scene's sky material,
+    /// else the lighting's default.
+    void Build(World& world, const Lighting& settings, glm::ivec2 viewport, DrawList& out);
 
     Camera* mainCamera() const { return camera_.get(); }
 
@@ -58,7 +60,8 @@ private:
     void FindCamera(World& world);
 
     SpriteAtlas& atlas_;
-    const RenderSettings* settings_ = nullptr;
+    const Lighting* settings_ = nullptr;
+    const RenderSettings* scene_ = nullptr; ///< the scene's sky, once the world has one
     Ref<Camera> camera_;
     glm::vec3 cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraPos_{0.0f};
     glm::vec2 screen_{1.0f};

@@ -5,9 +5,9 @@
 namespace br {
 
 namespace {
-RenderSettings& SettingsOf(World& world) {
-    if (auto* s = world.service<RenderSettings>()) return *s;
-    return world.AddService<RenderSettings>();
+Lighting& SettingsOf(World& world) {
+    if (auto* s = world.service<Lighting>()) return *s;
+    return world.AddService<Lighting>();
 }
 } // namespace
 

@@ -3,8 +3,8 @@
 // world and, when a GL renderer is attached, draws it into the bound framebuffer. Headless runs
 // never add it. Without a GL renderer it only prepares (what benchmarks measure).
 //
-// The world's RenderSettings service (added on construction when missing) carries the sky and
-// the light.
+// The world's Lighting service (added on construction when missing) carries the light, fog and
+// material defaults; the scene's sky comes from the fx RenderSettings.
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/FrameBuilder.h"
@@ -36,13 +36,13 @@ public:
     int lastDrawCalls() const;
     SpriteAtlas& atlas() { return atlas_; }
     FrameBuilder& builder() { return builder_; }
-    RenderSettings& settings() { return settings_; }
+    Lighting& settings() { return settings_; }
 
 private:
     World& world_;
     std::function<glm::ivec2()> drawableSize_;
     GlRenderer* gl_;
-    RenderSettings& settings_;
+    Lighting& settings_;
     SpriteAtlas atlas_;
     FrameBuilder builder_;
     DrawList list_;

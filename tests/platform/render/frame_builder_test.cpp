@@ -36,7 +36,7 @@ protected:
     void Build() { builder.Build(world, settings, {320, 180}, list); }
 
     World world;
-    RenderSettings settings;
+    Lighting settings;
     SpriteAtlas atlas;
     FrameBuilder builder;
     DrawList list;

@@ -1,6 +1,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/fx/Renderer.h"
+#include "platform/fx/Sky.h"
 #include "platform/math/MathUtil.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Png.h"
@@ -89,10 +90,27 @@ TEST_P(PictureTest, ShowsTheBoxInItsColourAtItsProjectedCentreOverGroundAndSky) 
     const glm::vec3 ground = PixelAt({2.5f, 0, 0});
     EXPECT_GT(ground.g, ground.r) << "green ground beside the box";
     const glm::vec3 sky = Pixel({160, 178});
-    const SkyGradient& g = render->settings().sky;
     EXPECT_GT(sky.b, sky.r) << "blue sky above the horizon";
-    EXPECT_NEAR(sky.b, glm::mix(g.horizon.b, g.top.b, 0.3f), 0.12f);
     EXPECT_EQ(render->lastDrawCalls(), 3) << "sky, boxes, planes";
+}
+
+TEST_P(PictureTest, TheScenesSkyMaterialPaintsTheBackground) {
+    SkyMaterial night;
+    night.topColor = {0.05f, 0.05f, 0.2f, 1};
+    night.horizonColor = {0.4f, 0.2f, 0.5f, 1};
+    night.bottomColor = {0.1f, 0.1f, 0.1f, 1};
+    night.exponent = 1.0f;
+    RenderSettings::Of(world).SetSky(&night);
+    // Look up 45 degrees: the top of the picture nears the zenith, its bottom the horizon.
+    camera->transform().SetRotation(math::LookRotation({0, 1, 1}));
+    Shoot("night");
+    const glm::vec3 top = Pixel({160, 179});
+    const glm::vec3 low = Pixel({160, 0});
+    EXPECT_LT(top.r, 0.2f);
+    EXPECT_LT(top.g, 0.2f);
+    EXPECT_GT(low.r, top.r + 0.1f) << "the horizon colour rises towards the horizon";
+    EXPECT_GT(low.r, low.g);
+    RenderSettings::Of(world).SetSky(nullptr);
 }
 
 TEST_P(PictureTest, HitFlashTintFogAndAlphaChangeTheBoxsPixels) {

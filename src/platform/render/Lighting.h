@@ -1,7 +1,8 @@
 #pragma once
-// How a scene is lit and what lies behind it: the sky gradient, the sun, distance fog and the
-// values a material falls back to when its renderer's property block does not set them. The game
-// changes the sky per difficulty look (SetSky); everything else is the renderer's house style.
+// How a scene is lit: the sun, distance fog, the values a material falls back to when its
+// renderer's property block does not set them, and the sky shown while the scene names none
+// (the scene's own sky is the SkyMaterial in the fx RenderSettings, which difficulty looks swap).
+// This is the renderer's house style, not content.
 #include "platform/core/World.h"
 
 #include <glm/glm.hpp>
@@ -19,9 +20,9 @@ struct SkyGradient {
     friend bool operator==(const SkyGradient&, const SkyGradient&) = default;
 };
 
-class RenderSettings final : public Service {
+class Lighting final : public Service {
 public:
-    SkyGradient sky;
+    SkyGradient defaultSky;
     /// Direction the light travels (from the sun towards the ground), world space.
     glm::vec3 lightDirection = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.35f));
     glm::vec4 lightColor{1.0f, 0.98f, 0.94f, 1.0f};
@@ -37,8 +38,6 @@ public:
     glm::vec4 fresnelColor{1.0f, 1.0f, 1.0f, 0.0f}; ///< rim colour; alpha is its strength
     float fresnelCutoff = 0.6f; ///< 1 - N·V above which the rim shows [0, 1]
     glm::vec4 fogColor{0.8f, 0.88f, 0.95f, 0.0f}; ///< alpha 0: no fog unless a look sets one
-
-    void SetSky(const SkyGradient& gradient) { sky = gradient; }
 };
 
 } // namespace br
