@@ -2,6 +2,7 @@
 
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
+#include "units/UnitCollisionSignaller.h"
 
 namespace br::game {
 
@@ -16,6 +17,8 @@ void TutorialController::Describe(TypeBuilder<TutorialController>& t) {
 void TutorialController::OnCreate() {
     tweens_ = world().service<TweenManager>();
     if (Image* hint = tut1.get()) Fade(*hint, 0.0f, 1.0f);
+    if (auto* relay = GetComponent<UnitCollisionSignaller>())
+        relay->UnitCollisionEvent.Subscribe(this, &TutorialController::OnUnitCollision);
 }
 
 void TutorialController::Fade(Image& image, float from, float to) {

@@ -8,6 +8,8 @@
 #include "ui/MuteButtonController.h"
 #include "ui/PauseMenuController.h"
 #include "ui/TutorialController.h"
+#include "units/UnitCollisionSignaller.h"
+#include "units/UnitCore.h"
 
 namespace br::game {
 namespace {
@@ -179,9 +181,12 @@ TEST(TutorialController, HintsFollowTheTwoZonesInOrder) {
     GameObject& zone2 = world.CreateObject("SecondZone");
     zone2.SetActive(false);
     TutorialController* tutorial = nullptr;
+    UnitCollisionSignaller* relay = nullptr;
     {
         World::BuildScope scope(world);
-        tutorial = world.CreateObject("Tutorial").AddComponent<TutorialController>();
+        GameObject& owner = world.CreateObject("Tutorial");
+        relay = owner.AddComponent<UnitCollisionSignaller>();
+        tutorial = owner.AddComponent<TutorialController>();
         tutorial->tut1 = tut1;
         tutorial->tut2 = tut2;
         tutorial->firstCollider = &zone1;
@@ -192,7 +197,8 @@ TEST(TutorialController, HintsFollowTheTwoZonesInOrder) {
     run(0.5);
     EXPECT_FLOAT_EQ(tut1->alpha(), 1.0f);
 
-    tutorial->AdvanceHint();
+    UnitCore* hero = world.CreateObject("Hero").AddComponent<UnitCore>();
+    relay->UnitCollisionEvent.Raise(*hero); // the relay reports a hero in the first zone
     EXPECT_FALSE(tutorial->first);
     EXPECT_FALSE(zone1.activeSelf());
     EXPECT_TRUE(zone2.activeSelf());
@@ -200,7 +206,7 @@ TEST(TutorialController, HintsFollowTheTwoZonesInOrder) {
     EXPECT_FLOAT_EQ(tut1->alpha(), 0.0f);
     EXPECT_FLOAT_EQ(tut2->alpha(), 1.0f);
 
-    tutorial->AdvanceHint();
+    relay->UnitCollisionEvent.Raise(*hero);
     EXPECT_FALSE(zone2.activeSelf());
     run(0.5);
     EXPECT_FLOAT_EQ(tut2->alpha(), 0.0f);
