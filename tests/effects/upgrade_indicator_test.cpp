@@ -1,6 +1,9 @@
 #include "EffectsFixture.h"
 
+#include "course/CameraManager.h"
 #include "effects/UpgradeIndicatorPoolable.h"
+#include "platform/camera/Camera.h"
+#include "platform/math/MathUtil.h"
 #include "platform/ui/Canvas.h"
 
 namespace br::game::test {
@@ -59,7 +62,13 @@ TEST_F(UpgradeIndicatorTest, HoldsOpaqueForASecondFadesOverTwoRisesOneUnitOverFo
     EXPECT_TRUE(pool->actives.empty());
 }
 
-TEST_F(UpgradeIndicatorTest, FloatsAtItsOwnHeightAboveTheHeroItFollows) {
+TEST_F(UpgradeIndicatorTest, FloatsAtItsOwnHeightAboveTheHeroItFollowsTurnedTheWayTheCameraLooks) {
+    GameObject& cam = world->CreateObject("Main Camera");
+    cam.transform().SetPositionAndRotation({0, 10, -10}, math::Euler({40, 15, 0}));
+    {
+        World::BuildScope scope(*world);
+        world->CreateObject("Cameras").AddComponent<CameraManager>()->mainCam = cam.AddComponent<Camera>();
+    }
     Show(true);
     RunFor(0.1f);
     hero->transform().SetPosition({-2.0f, 1.0f, 0.0f});
@@ -67,6 +76,9 @@ TEST_F(UpgradeIndicatorTest, FloatsAtItsOwnHeightAboveTheHeroItFollows) {
     auto& indicator = *dynamic_cast<UpgradeIndicatorPoolable*>(pool->actives.front());
     EXPECT_EQ(indicator.offset, glm::vec3(0.0f, 2.5f, 0.0f)) << "its local position at its first frame";
     EXPECT_EQ(indicator.transform().position(), glm::vec3(-2.0f, 3.5f, 0.0f));
+    EXPECT_EQ(indicator.camTransfom.get(), &cam);
+    EXPECT_GT(std::abs(glm::dot(indicator.transform().rotation(), cam.transform().rotation())), 0.99999f)
+        << "parallel to the screen";
     EXPECT_TRUE(indicator.upgradeT2Rect->gameObject().activeSelf());
 }
 
