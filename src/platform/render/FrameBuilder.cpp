@@ -109,7 +109,8 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
 
     // World-space canvases lie below screen-space ones; then sort order, then the order they
     // were switched on (the interface's own pointer rules use the same order).
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    // (std::sort: enable serials are unique, and stable_sort would allocate every frame.)
+    std::sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
         const bool aw = a->renderMode == CanvasRenderMode::WorldSpace, bw = b->renderMode == CanvasRenderMode::WorldSpace;
         if (aw != bw) return aw;
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;

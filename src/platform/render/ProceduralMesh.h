@@ -45,8 +45,9 @@ struct MeshData {
     std::vector<std::uint16_t> indices; ///< triangles, counter-clockwise seen from outside
 };
 
-/// The generated mesh; `segments` sets the roundness of curved shapes [>= 3].
-MeshData BuildMesh(MeshKind kind, int segments = 24);
+/// The generated mesh; `segments` sets the roundness of curved shapes [>= 3]. Sixteen keeps a
+/// hundred rigs under a few hundred thousand vertices, which phone GPUs take in their stride.
+MeshData BuildMesh(MeshKind kind, int segments = 16);
 
 /// The procedural mesh a Renderer's primitive stands for; None has no mesh.
 bool MeshKindOf(PrimitiveMesh primitive, MeshKind& out);

@@ -18,7 +18,14 @@ const char* Prelude(bool gles) {
     "layout(location = 10) in vec4 iFresnel;\n"                                                                   \
     "layout(location = 11) in vec4 iFog;\n"                                                                       \
     "layout(location = 12) in vec4 iFlashColor;\n"                                                                \
-    "layout(location = 13) in vec4 iParams;\n"
+    "layout(location = 13) in vec4 iParams;\n"                                                                \
+    /* For a model of translation, rotation and per-axis scale, the inverse transpose is the */                 \
+    /* model itself with the scale divided out twice: far cheaper per vertex than inverse(). */                 \
+    "vec3 ToWorldNormal(vec3 n) {\n"                                                                               \
+    "    mat3 m = mat3(iModel);\n"                                                                                 \
+    "    vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));\n"                                \
+    "    return m * (n / max(scale2, vec3(1e-12)));\n"                                                            \
+    "}\n"
 
 const char* const kMeshVertex = BR_INSTANCE_INPUTS R"(
 uniform mat4 uViewProjection;
@@ -33,10 +40,8 @@ out vec4 vFlashColor;
 out vec4 vParams;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    // Non-uniform scales (stretched boxes, squashed spheres) need the inverse transpose.
-    mat3 normalMatrix = transpose(inverse(mat3(iModel)));
     vWorld = world.xyz;
-    vNormal = normalMatrix * aNormal;
+    vNormal = ToWorldNormal(aNormal);
     vBase = iBase;
     vTint = iTint;
     vShadow = iShadow;
@@ -92,7 +97,7 @@ void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     // Thickness is in world units, whatever the object's scale; the hull normal's length carries
     // the extra reach of corners.
-    vec3 grow = normalize(transpose(inverse(mat3(iModel))) * aHullNormal) * length(aHullNormal);
+    vec3 grow = normalize(ToWorldNormal(aHullNormal)) * length(aHullNormal);
     world.xyz += grow * iParams.x;
     vColor = iBase;
     gl_Position = uViewProjection * world;
