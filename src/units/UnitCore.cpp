@@ -16,8 +16,8 @@ Event<UnitCore&, float>& UnitCore::AnyHeal() {
     return event;
 }
 
-Event<UnitCore&>& UnitCore::AnyDeath() {
-    static Event<UnitCore&> event;
+Event<UnitCore&, float>& UnitCore::AnyDeath() {
+    static Event<UnitCore&, float> event;
     return event;
 }
 
@@ -43,7 +43,7 @@ bool UnitCore::Damage(float damage) {
     if (dead || currentHP > 0.0f) return false;
     dead = true;
     DeathEvent.Raise(*this);
-    AnyDeath().Raise(*this);
+    AnyDeath().Raise(*this, damage);
     world().Destroy(gameObject());
     return true;
 }

@@ -59,11 +59,12 @@ public:
     /// Sets health as given: no clamp, no event.
     void SetHP(float hp) { currentHP = hp; }
 
-    // Every unit's hits, heals and deaths, for the event trace: raised right after the unit's own
-    // event, with the same arguments. Subscribe once with a free callback.
-    static Event<UnitCore&, float>& AnyDamage();
-    static Event<UnitCore&, float>& AnyHeal();
-    static Event<UnitCore&>& AnyDeath();
+    // Every unit's hits, heals and deaths, for the event trace: each raised right after the unit's
+    // own event, so health and shield read as that event's subscribers left them. Subscribe once
+    // with a free callback.
+    static Event<UnitCore&, float>& AnyDamage(); ///< (unit, the full amount of the hit)
+    static Event<UnitCore&, float>& AnyHeal();   ///< (unit, the amount asked for)
+    static Event<UnitCore&, float>& AnyDeath();  ///< (unit, the amount of the hit that killed it)
 
 protected:
     void OnCreate() override;

@@ -10,6 +10,13 @@
 namespace br::game::test {
 namespace {
 
+// Any brain will do: the unit only needs to find one.
+class IdleBrain final : public BaseBrain {
+    BR_COMPONENT(IdleBrain)
+public:
+    void DoUpdate() override {}
+};
+
 struct UnitCoreTest : ::testing::Test {
     std::unique_ptr<World> world = std::make_unique<World>();
     std::vector<std::string> events;
@@ -141,7 +148,7 @@ TEST_F(UnitCoreTest, OnCreationFindsItsCompanionsAndFillsHealthButKeepsTheAuthor
     core->currentHP = 2;
     core->currentShield = 4;
     core->mover = stray.AddComponent<UnitMover>(); // authored, and overwritten by what is there
-    prefab.AddComponent<BaseBrain>();
+    prefab.AddComponent<IdleBrain>();
     prefab.AddComponent<UnitVFX>();
     GameObject& body = assets.CreateObject("Body", &prefab.transform());
     body.SetActive(false);
@@ -164,7 +171,7 @@ TEST_F(UnitCoreTest, TheSceneWideHooksHearEveryUnitAfterItsOwnEvents) {
         trace.push_back("damaged " + u.gameObject().name + " " + Num(a) + " hp " + Num(u.currentHP) + " shield " + Num(u.currentShield));
     });
     const auto h = UnitCore::AnyHeal().Subscribe([&](UnitCore& u, float a) { trace.push_back("healed " + Num(a) + " hp " + Num(u.currentHP)); });
-    const auto k = UnitCore::AnyDeath().Subscribe([&](UnitCore& u) { trace.push_back("died " + u.gameObject().name); });
+    const auto k = UnitCore::AnyDeath().Subscribe([&](UnitCore& u, float a) { trace.push_back("died " + u.gameObject().name + " " + Num(a)); });
     UnitCore& unit = Unit(10, 3);
     unit.DamageEvent.Subscribe([&](UnitCore&, float) { trace.push_back("own"); });
     unit.Damage(5);
@@ -174,7 +181,7 @@ TEST_F(UnitCoreTest, TheSceneWideHooksHearEveryUnitAfterItsOwnEvents) {
     UnitCore::AnyHeal().Unsubscribe(h);
     UnitCore::AnyDeath().Unsubscribe(k);
     EXPECT_EQ(trace, (std::vector<std::string>{"own", "damaged Troll 5 hp 8 shield -2", "healed 1 hp 9", "own",
-                                               "damaged Troll 20 hp -11 shield -2", "died Troll"}));
+                                               "damaged Troll 20 hp -11 shield -2", "died Troll 20"}));
 }
 
 } // namespace
