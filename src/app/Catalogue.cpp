@@ -1,6 +1,7 @@
 #include "app/Catalogue.h"
 
 #include "audio/AudioTypes.h"
+#include "combat/CombatTypes.h"
 #include "course/CourseTypes.h"
 #include "effects/EffectsTypes.h"
 #include "flow/FlowTypes.h"
@@ -37,6 +38,7 @@ void RegisterEverything() {
     game::RegisterPoolingTypes();
     game::RegisterEffectsTypes();
     game::RegisterUnitTypes();
+    game::RegisterCombatTypes();
 }
 
 } // namespace br::app

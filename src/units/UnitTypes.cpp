@@ -1,8 +1,13 @@
 #include "units/UnitTypes.h"
 
 #include "platform/core/Reflection.h"
+#include "units/BoxSensorPrimitive.h"
+#include "units/SensorShifter.h"
+#include "units/SphereSensorPrimitive.h"
 #include "units/UnitCollisionSignaller.h"
 #include "units/UnitCore.h"
+#include "units/UnitMover.h"
+#include "units/UnitSensor.h"
 
 namespace br::game {
 
@@ -10,6 +15,11 @@ void RegisterUnitTypes() {
     auto& r = TypeRegistry::Get();
     r.Register<UnitCore>();
     r.Register<UnitCollisionSignaller>();
+    r.Register<UnitSensor>();
+    r.Register<BoxSensorPrimitive>();
+    r.Register<SphereSensorPrimitive>();
+    r.Register<SensorShifter>();
+    r.Register<UnitMover>();
 }
 
 } // namespace br::game
