@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/debug/DebugGui.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -307,38 +308,10 @@ void FrameBuilder::VisitElement(const GameObject& element, const ElementFrame& f
             EmitQuad(frame, map, frame.min, frame.max, rect->uvMin, rect->uvMax, c, fill, out);
         }
     }
-    if (text && !text->text.empty() && atlas_.fontLoaded()) {
+    if (text) {
         glm::vec4 c = text->color();
         c.a *= alpha;
-        const float lineHeight = text->fontSize;
-        const float scale = lineHeight / (atlas_.fontAscent() - atlas_.fontDescent());
-        const std::string& s = text->text;
-        int lines = 1;
-        for (char ch : s) lines += ch == '\n' ? 1 : 0;
-        const auto a = static_cast<int>(text->alignment);
-        const int column = a % 3, row = a / 3; // 0 left/top, 1 centre, 2 right/bottom
-        const float blockHeight = lineHeight * static_cast<float>(lines);
-        float top = frame.max.y;
-        if (row == 1) top = (frame.min.y + frame.max.y + blockHeight) * 0.5f;
-        if (row == 2) top = frame.min.y + blockHeight;
-        std::size_t start = 0;
-        for (int line = 0; line < lines && c.a > 0.0f; ++line) {
-            std::size_t end = s.find('\n', start);
-            if (end == std::string::npos) end = s.size();
-            const float width = atlas_.LineWidth(s.data() + start, end - start) * scale;
-            float x = frame.min.x;
-            if (column == 1) x = (frame.min.x + frame.max.x - width) * 0.5f;
-            if (column == 2) x = frame.max.x - width;
-            const float baseline = top - lineHeight * static_cast<float>(line) - atlas_.fontAscent() * scale;
-            for (std::size_t i = start; i < end;) {
-                const GlyphQuad g = atlas_.Glyph(NextCodepoint(s.data(), end, i));
-                if (g.visible)
-                    EmitQuad(frame, map, glm::vec2(x, baseline) + g.min * scale, glm::vec2(x, baseline) + g.max * scale,
-                             g.uv.uvMin, g.uv.uvMax, c, glm::vec2(0.0f), out);
-                x += g.advance * scale;
-            }
-            start = end + 1;
-        }
+        EmitText(frame, map, text->text, text->fontSize, text->alignment, c, out);
     }
     for (const Transform* child : element.transform().children()) {
         const GameObject& go = child->gameObject();
@@ -346,6 +319,64 @@ void FrameBuilder::VisitElement(const GameObject& element, const ElementFrame& f
         ElementFrame childFrame;
         ChildFrame(frame, go, childFrame);
         VisitElement(go, childFrame, alpha, map, out);
+    }
+}
+
+void FrameBuilder::EmitText(const ElementFrame& frame, const Mapper& map, const std::string& s, float lineHeight,
+                            TextAlignment alignment, const glm::vec4& c, DrawList& out) {
+    if (s.empty() || c.a <= 0.0f || lineHeight <= 0.0f || !atlas_.fontLoaded()) return;
+    const float scale = lineHeight / (atlas_.fontAscent() - atlas_.fontDescent());
+    int lines = 1;
+    for (char ch : s) lines += ch == '\n' ? 1 : 0;
+    const auto a = static_cast<int>(alignment);
+    const int column = a % 3, row = a / 3; // 0 left/top, 1 centre, 2 right/bottom
+    const float blockHeight = lineHeight * static_cast<float>(lines);
+    float top = frame.max.y;
+    if (row == 1) top = (frame.min.y + frame.max.y + blockHeight) * 0.5f;
+    if (row == 2) top = frame.min.y + blockHeight;
+    std::size_t start = 0;
+    for (int line = 0; line < lines; ++line) {
+        std::size_t end = s.find('\n', start);
+        if (end == std::string::npos) end = s.size();
+        const float width = atlas_.LineWidth(s.data() + start, end - start) * scale;
+        float x = frame.min.x;
+        if (column == 1) x = (frame.min.x + frame.max.x - width) * 0.5f;
+        if (column == 2) x = frame.max.x - width;
+        const float baseline = top - lineHeight * static_cast<float>(line) - atlas_.fontAscent() * scale;
+        for (std::size_t i = start; i < end;) {
+            const GlyphQuad g = atlas_.Glyph(NextCodepoint(s.data(), end, i));
+            if (g.visible)
+                EmitQuad(frame, map, glm::vec2(x, baseline) + g.min * scale, glm::vec2(x, baseline) + g.max * scale,
+                         g.uv.uvMin, g.uv.uvMax, c, glm::vec2(0.0f), out);
+            x += g.advance * scale;
+        }
+        start = end + 1;
+    }
+}
+
+void FrameBuilder::AddOverlay(const std::vector<GuiWidget>& widgets, DrawList& out) {
+    const Mapper map; // screen pixels
+    for (const GuiWidget& w : widgets) {
+        // Widgets are placed from the top-left; the screen's pixels count from the bottom-left.
+        ElementFrame f;
+        f.min = {w.rect.x, screen_.y - w.rect.y - w.rect.height};
+        f.max = {w.rect.x + w.rect.width, screen_.y - w.rect.y};
+        if (w.kind != GuiWidget::Kind::Label) {
+            const AtlasRect* rect = nullptr;
+            if (const Sprite* s = w.style.background.get()) rect = atlas_.SpriteRect(*s);
+            glm::vec4 back = w.kind == GuiWidget::Kind::Area ? glm::vec4(0.08f, 0.08f, 0.1f, 0.85f)
+                                                             : glm::vec4(0.25f, 0.28f, 0.35f, 0.95f);
+            if (rect) back = glm::vec4(1.0f);
+            else rect = &atlas_.whiteRect();
+            EmitQuad(f, map, f.min, f.max, rect->uvMin, rect->uvMax, back, glm::vec2(0.0f), out);
+        }
+        if (!w.text.empty()) {
+            // A little air between a widget's edge and its text.
+            ElementFrame inner = f;
+            inner.min.x += 4.0f;
+            inner.max.x -= 4.0f;
+            EmitText(inner, map, w.text, w.style.fontSize * 1.2f, w.style.alignment, w.style.textColor, out);
+        }
     }
 }
 

@@ -6,9 +6,11 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Ref.h"
 #include "platform/render/DrawList.h"
+#include "platform/ui/UiTypes.h"
 
 #include <glm/glm.hpp>
 
+#include <string>
 #include <vector>
 
 namespace br {
@@ -22,6 +24,7 @@ class SpriteAtlas;
 class TrailRenderer;
 class World;
 struct ElementFrame;
+struct GuiWidget;
 
 /// Interned ids of every shader property the game writes.
 struct ShaderProperties {
@@ -45,6 +48,9 @@ public:
     /// else the lighting's default.
     void Build(World& world, const Lighting& settings, glm::ivec2 viewport, DrawList& out);
 
+    /// Appends a developer overlay's laid-out widgets on top of everything built so far.
+    void AddOverlay(const std::vector<GuiWidget>& widgets, DrawList& out);
+
     Camera* mainCamera() const { return camera_.get(); }
 
 private:
@@ -55,6 +61,8 @@ private:
     void AddTrail(const TrailRenderer& trail, const glm::vec3& head, DrawList& out);
     void AddCanvas(const Canvas& canvas, DrawList& out);
     void VisitElement(const GameObject& element, const ElementFrame& frame, float alpha, const Mapper& map, DrawList& out);
+    void EmitText(const ElementFrame& frame, const Mapper& map, const std::string& text, float lineHeight,
+                  TextAlignment alignment, const glm::vec4& color, DrawList& out);
     void EmitQuad(const ElementFrame& frame, const Mapper& map, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin,
                   glm::vec2 uvMax, const glm::vec4& color, glm::vec2 fill, DrawList& out);
     void FindCamera(World& world);

@@ -1,5 +1,6 @@
 #include "platform/render/RenderSystem.h"
 
+#include "platform/debug/DebugGui.h"
 #include "platform/render/GlRenderer.h"
 
 namespace br {
@@ -26,6 +27,8 @@ void RenderSystem::Step(FramePhase phase) {
 
 void RenderSystem::RenderNow() {
     builder_.Build(world_, settings_, drawableSize_ ? drawableSize_() : glm::ivec2(1280, 720), list_);
+    if (!overlay_) overlay_ = world_.service<DebugGui>();
+    if (overlay_) builder_.AddOverlay(overlay_->lastFrame(), list_);
     if (gl_) gl_->Draw(list_, atlas_);
 }
 

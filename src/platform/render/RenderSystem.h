@@ -3,6 +3,7 @@
 // world and, when a GL renderer is attached, draws it into the bound framebuffer. Headless runs
 // never add it. Without a GL renderer it only prepares (what benchmarks measure).
 //
+// A developer overlay (the world's DebugGui) is drawn over everything.
 // The world's Lighting service (added on construction when missing) carries the light, fog and
 // material defaults; the scene's sky comes from the fx RenderSettings.
 #include "platform/core/World.h"
@@ -15,6 +16,7 @@
 
 namespace br {
 
+class DebugGui;
 class GlRenderer;
 
 class RenderSystem final : public FrameSystem {
@@ -46,6 +48,7 @@ private:
     SpriteAtlas atlas_;
     FrameBuilder builder_;
     DrawList list_;
+    DebugGui* overlay_ = nullptr; ///< the developer overlay drawn on top, once the world has one
 };
 
 } // namespace br

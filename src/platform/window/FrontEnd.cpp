@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/OverlayDebugGui.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/window/EglOffscreenSurface.h"
@@ -85,6 +86,7 @@ void WindowedFrontEnd::Install(World& world) {
     if (!world.service<Application>()) world.AddService<Application>();
     if (!world.service<Input>()) world.AddService<Input>(world, *input_);
     if (!world.service<AudioService>()) world.AddService<AudioService>(*audio_);
+    if (!world.service<DebugGui>()) world.AddService<OverlayDebugGui>(world, world.service<Input>());
     render_ = std::make_unique<RenderSystem>(world, [this] { return surface_->drawableSize(); }, gl_.get());
 }
 

@@ -51,7 +51,8 @@ public:
     AudioDevice& audioDevice();
 
     /// Adds to `world` what it lacks of Application, Input (on this source), AudioService (on
-    /// this device), and adds the renderer. Call it before the first scene loads, so behaviours
+    /// this device) and the developer overlay's DebugGui (drawn by the renderer), and adds the
+    /// renderer. Call it before the first scene loads, so behaviours
     /// made at load already see the screen size.
     void Install(World& world);
 
