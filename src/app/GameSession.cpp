@@ -1,6 +1,9 @@
 #include "app/GameSession.h"
 
 #include "app/Catalogue.h"
+#include "flow/GameManager.h"
+#include "flow/ProgressData.h"
+#include "units/UnitCore.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
@@ -34,6 +37,12 @@ GameSession::GameSession() = default;
 GameSession::~GameSession() {
     // The world goes first: its objects' destroy hooks may still write settings or trace events.
     world_.reset();
+    if (!unitTraceTokens_.empty()) {
+        // The unit hooks are process-wide; this session's lines go with it.
+        game::UnitCore::AnyDamage().Unsubscribe(unitTraceTokens_[0]);
+        game::UnitCore::AnyHeal().Unsubscribe(unitTraceTokens_[1]);
+        game::UnitCore::AnyDeath().Unsubscribe(unitTraceTokens_[2]);
+    }
     if (store_ && &Prefs::Current() == store_.get()) Prefs::Install(nullptr);
 }
 
@@ -135,6 +144,7 @@ void GameSession::TraceEvents() {
     if (!trace_.open()) return;
     world_->SceneLoaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneLoaded", {{"index", index}, {"name", name}});
+        TraceLevel();
     });
     world_->SceneUnloaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneUnloaded", {{"index", index}, {"name", name}});
@@ -147,11 +157,33 @@ void GameSession::TraceEvents() {
         for (auto& [k, v] : c.args.items()) fields[k] = v;
         trace_.Write("Analytics", fields);
     });
+    auto unitLine = [this](const char* type) {
+        return [this, type](game::UnitCore& u, float amount) {
+            trace_.Write(type, {{"unit", u.gameObject().name}, {"amount", amount}, {"hp", u.currentHP},
+                                {"shield", u.currentShield}});
+        };
+    };
+    unitTraceTokens_ = {game::UnitCore::AnyDamage().Subscribe(unitLine("UnitDamaged")),
+                        game::UnitCore::AnyHeal().Subscribe(unitLine("UnitHealed")),
+                        game::UnitCore::AnyDeath().Subscribe(unitLine("UnitDied"))};
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
         haptics->Pulsed.Subscribe([this](const HapticPulse& p) {
             trace_.Write("Haptic", {{"strength", HapticStrengthName(p.strength)}});
         });
     }
+}
+
+void GameSession::TraceLevel() {
+    // Each level scene has its own game manager; its events die with it, and so do these.
+    game::GameManager* gm = game::GameManager::instance();
+    if (!gm) return;
+    gm->LevelStartedEvent.Subscribe([this] {
+        trace_.Write("LevelStarted", {{"index", game::ProgressData::GetLevelIndexForAnalytics(*world_)}});
+    });
+    gm->LevelEndedEvent.Subscribe([this] {
+        const auto* g = game::GameManager::instance();
+        trace_.Write("LevelEnded", {{"success", g && g->isLevelSuccessful}});
+    });
 }
 
 bool ValidateContentFolder(const std::filesystem::path& contentDir, std::ostream& out) {

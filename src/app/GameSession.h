@@ -7,6 +7,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 namespace br {
 class AnalyticsOutbox;
@@ -33,6 +34,7 @@ public:
 private:
     void AddServices(const Options& options, std::ostream& err);
     void TraceEvents();
+    void TraceLevel();
 
     EventTrace trace_;
     std::unique_ptr<SettingsStore> store_;
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<HeadlessAudioDevice> audioDevice_;
     std::unique_ptr<ScriptedInputSource> pointer_;
     std::shared_ptr<AnalyticsOutbox> outbox_;
+    std::vector<std::uint64_t> unitTraceTokens_;
     std::unique_ptr<World> world_;
 };
 

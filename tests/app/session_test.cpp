@@ -2,6 +2,7 @@
 #include "app/GameSession.h"
 
 #include "platform/store/Prefs.h"
+#include "platform/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,46 @@ TEST_F(SessionTest, AFirstRunGoesFromTheEntrySceneToTheTutorial) {
     for (auto& e : Trace())
         if (e["type"] == "SceneLoaded") scenes.push_back(e["name"]);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Entry", "Tutorial"}));
+}
+
+TEST_F(SessionTest, TheTutorialStartsByItselfAndIsReported) {
+    GameSession session;
+    std::ostringstream err;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
+    Run(session, 5.0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("(Analytics) LevelStarted: 0"), std::string::npos) << out;
+}
+
+TEST_F(SessionTest, ALaterRunGoesToTheHomeScene) {
+    {
+        auto store = OpenSettingsStore(dir / "data");
+        store->SetInt("gk_tutorialState", 1);
+    }
+    GameSession session;
+    std::ostringstream err;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
+    Run(session, 3.0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(session.world().activeSceneIndex(), 13);
+}
+
+TEST_F(SessionTest, ALevelStartedWithoutTheEntrySceneOnlyReachesTheConsole) {
+    {
+        auto store = OpenSettingsStore(dir / "data");
+        store->SetInt("gk_difficulty", 1);
+    }
+    Options o = Headless();
+    o.scene = 5;
+    GameSession session;
+    std::ostringstream err;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(session.Start(o, err)) << err.str();
+    Run(session, 2.0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("(Analytics - Not Initialized) LevelStarted: 103"), std::string::npos) << out;
 }
 
 TEST_F(SessionTest, BadContentStopsTheRunWithEveryError) {

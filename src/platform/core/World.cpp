@@ -256,9 +256,15 @@ void World::RunStarts() {
     for (std::size_t i = 0; i < count; ++i) {
         auto* c = static_cast<Component*>(Object::Resolve(startQueue_[i]));
         if (!c) continue;
+        if (c->destroyQueued_ || c->owner_->destroyQueued_) {
+            // Normally gone by the end of the frame; one that is rescued (moved out of a destroyed
+            // tree) starts next frame.
+            startQueue_.push_back(c->id());
+            continue;
+        }
         c->startQueued_ = false;
         // Inactive ones leave the queue; activation queues them again.
-        if (c->started_ || !c->isActiveAndEnabled() || c->destroyQueued_ || c->owner_->destroyQueued_) continue;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->OnStart();
     }
@@ -363,7 +369,12 @@ void World::ProcessDestruction() {
             deleted = true;
         }
     }
-    if (deleted) std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->doomed_; });
+    if (deleted) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->doomed_; });
+        // A child moved out of a destroyed tree before the frame ended survives: it must not stay
+        // marked, or it would never start and could never be destroyed later.
+        for (auto& o : objects_) o->destroyQueued_ = false;
+    }
     if (updateListDirty_) {
         std::erase(updateList_, nullptr);
         for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<std::uint32_t>(i);

@@ -110,6 +110,24 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
     EXPECT_EQ(Journal().back(), "child:destroy");
 }
 
+TEST_F(Lifecycle, AChildMovedOutOfADestroyedTreeSurvivesAndCanBeDestroyedLater) {
+    World w;
+    GameObject& doomed = w.CreateObject("doomed");
+    GameObject& rescued = w.CreateObject("rescued", &doomed.transform());
+    auto* r = rescued.AddComponent<Recorder>();
+    w.Destroy(doomed);
+    rescued.transform().SetParent(nullptr); // handed back to a pool, say, before the frame ends
+    w.Step(kDt);
+    ASSERT_EQ(w.Find("doomed"), nullptr);
+    ASSERT_EQ(w.Find("rescued"), &rescued);
+    EXPECT_FALSE(rescued.destroyQueued());
+    w.Step(kDt);
+    EXPECT_EQ(r->starts, 1);
+    w.Destroy(rescued);
+    w.Step(kDt);
+    EXPECT_EQ(w.Find("rescued"), nullptr);
+}
+
 TEST_F(Lifecycle, ComponentLookupsRespectActiveStateUnlessAskedToIncludeInactive) {
     World w;
     GameObject& root = w.CreateObject("root");
