@@ -59,14 +59,14 @@ FrameBuilder::FrameBuilder(SpriteAtlas& atlas) : atlas_(atlas) {}
 void FrameBuilder::FindCamera(World& world) {
     if (Camera* c = camera_.get(); c && c->enabled() && c->gameObject().activeInHierarchy()) return;
     camera_ = nullptr;
-    std::vector<Camera*> cameras;
-    world.FindObjectsOfType(cameras);
-    for (Camera* c : cameras)
+    cameras_.clear();
+    world.FindObjectsOfType(cameras_);
+    for (Camera* c : cameras_)
         if (c->enabled() && c->gameObject().GetComponent<CameraBrain>()) {
             camera_ = c;
             return;
         }
-    for (Camera* c : cameras)
+    for (Camera* c : cameras_)
         if (c->enabled()) {
             camera_ = c;
             return;
@@ -118,6 +118,15 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
         return a->enableSerial() < b->enableSerial();
     });
     for (const Canvas* c : canvases_) AddCanvas(*c, out);
+
+    // Faded props blend over what lies behind them: farthest first.
+    for (auto& group : out.meshes[static_cast<std::size_t>(MeshPass::Transparent)]) {
+        if (group.size() < 2) continue;
+        std::sort(group.begin(), group.end(), [this](const MeshInstance& a, const MeshInstance& b) {
+            const glm::vec3 da = glm::vec3(a.model[3]) - cameraPos_, db = glm::vec3(b.model[3]) - cameraPos_;
+            return glm::dot(da, da) > glm::dot(db, db);
+        });
+    }
 }
 
 void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, bool insideCanvas, DrawList& out) {
@@ -193,8 +202,9 @@ void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int la
     const bool transparent = m.base.a < 0.999f;
     out.Of(transparent ? MeshPass::Transparent : MeshPass::Opaque, kind).push_back(m);
 
-    // Outlines are hulls grown around the surface; a fading prop shows none.
+    // Outlines are hulls grown around the surface; a fading prop, or a flat shape, shows none.
     if (transparent || (layer != kInnerOutlineLayer && layer != kOuterOutlineLayer)) return;
+    if (kind == MeshKind::Plane || kind == MeshKind::Quad) return;
     const float inner = std::max(0.0f, number(id.innerThickness, 0.0f));
     const glm::vec4 innerColor = color(id.innerOutlineColor, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     if (layer == kOuterOutlineLayer) {

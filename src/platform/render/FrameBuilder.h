@@ -76,6 +76,7 @@ private:
     double now_ = 0.0;
     std::vector<GameObject*> roots_;
     std::vector<const Canvas*> canvases_;
+    std::vector<Camera*> cameras_; ///< scratch while no camera is known
 };
 
 } // namespace br

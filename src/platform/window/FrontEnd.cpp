@@ -125,7 +125,8 @@ int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::fun
     if (o.screenshot) {
         // Pictures are reproducible: fixed steps of game time, however long each takes to draw.
         const double seconds = o.seconds.value_or(1.0);
-        surface_->SetSwapInterval(0);
+        if (window_ && app) window_->Apply(*app);
+        surface_->SetSwapInterval(0); // a picture run never waits for the screen
         const auto dt = static_cast<float>(o.timestep);
         do {
             PumpEvents(world);

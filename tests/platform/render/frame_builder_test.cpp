@@ -93,8 +93,16 @@ TEST_F(FrameBuilderTest, AlphaAndBaseColourMoveAPropToTheTransparentPass) {
     EXPECT_TRUE(list.Of(MeshPass::Opaque, MeshKind::Box).empty());
     const auto& t = list.Of(MeshPass::Transparent, MeshKind::Box);
     ASSERT_EQ(t.size(), 2u) << "a fully faded prop is not drawn at all";
-    EXPECT_EQ(t[0].base, glm::vec4(1, 0, 0, 0.25f));
-    EXPECT_EQ(t[1].base, glm::vec4(0, 1, 0, 0.5f));
+    EXPECT_EQ(t[0].base, glm::vec4(0, 1, 0, 0.5f)) << "the base colour block, farther away, first";
+    EXPECT_EQ(t[1].base, glm::vec4(1, 0, 0, 0.25f)) << "the renderer's colour faded by _alpha";
+
+    // Blending needs the farthest first, whatever order the scene holds them in.
+    world.Find("SecretProp")->transform().SetPosition({0, 0, 5});
+    Build();
+    EXPECT_EQ(list.Of(MeshPass::Transparent, MeshKind::Box)[0].base.a, 0.25f);
+    world.Find("SecretProp")->transform().SetPosition({0, 0, -5});
+    Build();
+    EXPECT_EQ(list.Of(MeshPass::Transparent, MeshKind::Box)[0].base.a, 0.5f);
 }
 
 TEST_F(FrameBuilderTest, OutlineLayersGrowInnerAndOuterHulls) {

@@ -11,6 +11,7 @@
 #include "platform/window/FrontEnd.h"
 #include "platform/window/GlSurface.h"
 
+#include <SDL.h>
 #include <stb/stb_image.h>
 
 #include <gtest/gtest.h>
@@ -123,7 +124,9 @@ TEST(WindowedFrontEnd, OpensARealWindowWhenThereIsADisplay) {
     std::filesystem::remove(file);
     World world;
     const Camera& camera = BuildScene(world);
-    world.AddService<Application>().cursorVisible = false;
+    auto& app = world.AddService<Application>();
+    app.cursorVisible = false;
+    app.sleepTimeout = Application::kNeverSleep;
     FrontEndOptions o;
     o.size = size;
     o.screenshot = file;
@@ -137,6 +140,8 @@ TEST(WindowedFrontEnd, OpensARealWindowWhenThereIsADisplay) {
     EXPECT_EQ(front.Run(world, o, {}, err), 0) << err.str();
     testing::internal::GetCapturedStdout();
     ExpectArenaPicture(file, front.surface()->drawableSize(), camera);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the cursor hidden as the game asked";
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE) << "the screen kept awake";
     if (!display || !*display) unsetenv("SDL_VIDEODRIVER");
 }
 
