@@ -1,6 +1,7 @@
 // Headless runs of the real content, as `bannerroad --headless` makes them.
 #include "app/GameSession.h"
 
+#include "platform/services/HapticsService.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
 
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
@@ -102,6 +104,26 @@ TEST_F(SessionTest, ALevelStartedWithoutTheEntrySceneOnlyReachesTheConsole) {
     Run(session, 2.0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("(Analytics - Not Initialized) LevelStarted: 103"), std::string::npos) << out;
+}
+
+TEST_F(SessionTest, TheTraceCarriesSoundAnalyticsAndHapticLines) {
+    {
+        GameSession session;
+        std::ostringstream err;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
+        Run(session, 3.0);
+        session.world().service<HapticsService>()->Impact(HapticStrength::Heavy);
+        testing::internal::GetCapturedStdout();
+    }
+    std::map<std::string, nlohmann::json> first;
+    for (auto& e : Trace()) first.emplace(e["type"].get<std::string>(), e);
+    ASSERT_TRUE(first.count("Sound") && first.count("Analytics") && first.count("Haptic") && first.count("LevelStarted"));
+    EXPECT_EQ(first["Sound"]["clip"], "AmbientTrack");
+    EXPECT_EQ(first["Analytics"]["service"], "gameanalytics");
+    EXPECT_EQ(first["Analytics"]["call"], "initialize");
+    EXPECT_EQ(first["Haptic"]["strength"], "heavy");
+    EXPECT_EQ(first["LevelStarted"]["index"], 0);
 }
 
 TEST_F(SessionTest, BadContentStopsTheRunWithEveryError) {
