@@ -7,15 +7,18 @@ namespace br::app {
 
 bool CanOpenWindow() { return DisplayAvailable(); }
 
-int RunWindowed(const Options& o, GameSession& session, std::ostream& err) {
+int RunWindowed(const Options& o, std::ostream& err) {
     FrontEndOptions f;
     f.size = {o.windowWidth, o.windowHeight};
     f.screenshot = o.screenshot;
     f.seconds = o.seconds;
     f.timestep = o.timestep;
     f.progress = o.progress;
+    // The front end first: the session's world holds its devices until the world is gone.
     WindowedFrontEnd front;
     if (!front.Open(f, err)) return 1;
+    GameSession session;
+    if (!session.Start(o, err)) return 1;
     front.Install(session.world());
     return front.Run(session.world(), f, [&] { return session.quitRequested(); }, err);
 }

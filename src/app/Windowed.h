@@ -8,14 +8,12 @@
 
 namespace br::app {
 
-class GameSession;
-
-/// True when --window/--screenshot runs can open a window here; without one only pictures work.
+/// True when a window can open here; without a display only --screenshot runs (offscreen) work.
 bool CanOpenWindow();
 
-/// Opens the front end, installs it into the started session's world and runs it until the
+/// The windowed game: opens the front end, starts a session inside it and runs it until the
 /// player or the game quits, or, with --screenshot, for --seconds of game time (default 1) before
-/// saving the last frame. Returns the exit code.
-int RunWindowed(const Options& options, GameSession& session, std::ostream& err);
+/// saving the last frame. Problems go to `err`. Returns the exit code.
+int RunWindowed(const Options& options, std::ostream& err);
 
 } // namespace br::app

@@ -33,9 +33,8 @@ bool DisplayAvailable() {
 WindowedFrontEnd::WindowedFrontEnd() = default;
 
 WindowedFrontEnd::~WindowedFrontEnd() {
-    // The renderer's GL objects go while their context is still alive; the world's systems list
-    // must not keep the renderer after it is gone.
-    render_.reset();
+    // The world (and with it the renderer service) is gone by now; the GL objects go while their
+    // context still exists.
     gl_.reset();
     audio_.reset();
     window_.reset();
@@ -87,7 +86,7 @@ void WindowedFrontEnd::Install(World& world) {
     if (!world.service<Input>()) world.AddService<Input>(world, *input_);
     if (!world.service<AudioService>()) world.AddService<AudioService>(*audio_);
     if (!world.service<DebugGui>()) world.AddService<OverlayDebugGui>(world, world.service<Input>());
-    render_ = std::make_unique<RenderSystem>(world, [this] { return surface_->drawableSize(); }, gl_.get());
+    render_ = &world.AddService<RenderSystem>(world, [this] { return surface_->drawableSize(); }, gl_.get());
 }
 
 bool WindowedFrontEnd::PumpEvents(World& world) {

@@ -34,6 +34,9 @@ struct FrontEndOptions {
     bool offscreenOnly = false;                      ///< never open a window, even with a display
 };
 
+/// The front end must outlive the world it is installed into: the world's services hold its
+/// input source, audio device and GL renderer, and the world's objects may still play sounds
+/// while they are torn down. Make it first, then the world.
 class WindowedFrontEnd {
 public:
     WindowedFrontEnd();
@@ -61,7 +64,7 @@ public:
     /// exit code.
     int Run(World& world, const FrontEndOptions& options, const std::function<bool()>& quitRequested, std::ostream& err);
 
-    RenderSystem* renderer() const { return render_.get(); }
+    RenderSystem* renderer() const { return render_; }
     GlSurface* surface() const { return surface_; }
     bool windowed() const { return window_ != nullptr; }
 
@@ -75,7 +78,7 @@ private:
     std::unique_ptr<GlRenderer> gl_;
     std::unique_ptr<SdlInputSource> input_;
     std::unique_ptr<SdlAudioDevice> audio_;
-    std::unique_ptr<RenderSystem> render_;
+    RenderSystem* render_ = nullptr; ///< a service of the world it was installed into
     World* world_ = nullptr;
 };
 

@@ -94,6 +94,7 @@ TEST(WindowedFrontEnd, TakesAPictureOffscreenAfterTheRequestedGameTime) {
     const glm::ivec2 size{320, 180};
     const auto file = std::filesystem::path(BR_BINARY_DIR) / "front-end-offscreen.png";
     std::filesystem::remove(file);
+    WindowedFrontEnd front; // outlives the world
     World world;
     const Camera& camera = BuildScene(world);
     FrontEndOptions o;
@@ -102,7 +103,6 @@ TEST(WindowedFrontEnd, TakesAPictureOffscreenAfterTheRequestedGameTime) {
     o.seconds = 0.5;
     o.offscreenOnly = true;
     std::ostringstream err;
-    WindowedFrontEnd front;
     ASSERT_TRUE(front.Open(o, err)) << err.str();
     EXPECT_FALSE(front.windowed());
     front.Install(world);
@@ -122,6 +122,7 @@ TEST(WindowedFrontEnd, OpensARealWindowWhenThereIsADisplay) {
     const glm::ivec2 size{320, 180};
     const auto file = std::filesystem::path(BR_BINARY_DIR) / "front-end-window.png";
     std::filesystem::remove(file);
+    WindowedFrontEnd front;
     World world;
     const Camera& camera = BuildScene(world);
     auto& app = world.AddService<Application>();
@@ -132,7 +133,6 @@ TEST(WindowedFrontEnd, OpensARealWindowWhenThereIsADisplay) {
     o.screenshot = file;
     o.seconds = 0.25;
     std::ostringstream err;
-    WindowedFrontEnd front;
     ASSERT_TRUE(front.Open(o, err)) << err.str();
     EXPECT_TRUE(front.windowed());
     front.Install(world);
