@@ -8,6 +8,8 @@ namespace br::game {
 
 void BaseBrain::OnCreate() { mover = GetComponent<UnitMover>(); }
 
+UnitCore* BaseBrain::target() const { return sensedTarget.get(); }
+
 void BaseBrain::OnUpdate() {
     SenseNearbyUnits();
     DoUpdate();

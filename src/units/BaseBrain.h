@@ -43,7 +43,8 @@ public:
     /// The derived brain's decision step, right after the search of every frame step.
     virtual void DoUpdate() = 0;
 
-    UnitCore* target() const { return sensedTarget.get(); }
+    /// The current target, or null.
+    UnitCore* target() const;
 
 protected:
     void OnCreate() override;

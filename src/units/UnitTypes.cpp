@@ -4,6 +4,7 @@
 #include "units/BoxSensorPrimitive.h"
 #include "units/SensorShifter.h"
 #include "units/SphereSensorPrimitive.h"
+#include "units/UnitAnimator.h"
 #include "units/UnitCollisionSignaller.h"
 #include "units/UnitCore.h"
 #include "units/UnitMover.h"
@@ -20,6 +21,7 @@ void RegisterUnitTypes() {
     r.Register<SphereSensorPrimitive>();
     r.Register<SensorShifter>();
     r.Register<UnitMover>();
+    r.Register<UnitAnimator>();
 }
 
 } // namespace br::game
