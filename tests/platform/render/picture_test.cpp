@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/window/EglOffscreenSurface.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +52,7 @@ protected:
         world.Step(1.0f / 60.0f);
         surface->Present();
         gl->ReadPixels(kSize.x, kSize.y, pixels);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "every call valid for this API";
         WritePng(std::filesystem::path(BR_BINARY_DIR) / (std::string(name) + (GetParam() ? "-gles.png" : "-gl.png")),
                  kSize.x, kSize.y, pixels);
     }
