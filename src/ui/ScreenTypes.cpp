@@ -3,6 +3,7 @@
 #include "platform/core/Reflection.h"
 #include "ui/ButtonAction.h"
 #include "ui/ButtonUtility.h"
+#include "ui/CanvasScaler.h"
 #include "ui/CanvasManager.h"
 #include "ui/MainMenuController.h"
 #include "ui/MuteButtonController.h"
@@ -22,6 +23,7 @@ void RegisterUiTypes() {
     r.Register<MuteButtonController>();
     r.Register<ButtonUtility>();
     r.Register<ButtonAction>();
+    r.Register<CanvasScaler>();
 }
 
 } // namespace br::game

@@ -3,13 +3,14 @@
 #include "ScreensFixture.h"
 
 #include "app/Catalogue.h"
-#include "course/CameraManager.h"
 #include "audio/SoundManager.h"
+#include "course/CameraManager.h"
 #include "flow/DifficultyManager.h"
 #include "flow/ProgressData.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiLayout.h"
 #include "ui/CanvasManager.h"
 #include "ui/MainMenuController.h"
 #include "ui/MuteButtonController.h"
@@ -69,6 +70,31 @@ TEST_F(ScreenTemplatesTest, LoadWithoutErrors) {
     for (const char* name : {"ui/LevelPanels", "ui/Curtains", "ui/PauseMenu", "ui/MuteButton", "ui/HomeMenu",
                              "course/CameraManager", "audio/SoundManager"})
         EXPECT_NE(library->FindTemplate(name), nullptr) << name;
+}
+
+TEST_F(ScreenTemplatesTest, OnASmallerScreenTheLayoutScalesAndOpenCurtainsLeaveIt) {
+    pointer.SetScreenSize({540.0f, 960.0f});
+    MakeWorld();
+    GameObject& root = Place(*world, "ui/Curtains");
+    EXPECT_FLOAT_EQ(root.GetComponent<Canvas>()->scaleFactor, 0.5f);
+    auto* curtains = root.GetComponent<TransitionController>();
+    EXPECT_FLOAT_EQ(curtains->offset, 540.0f); // canvas units: half the reference width
+
+    curtains->Close(nullptr);
+    RunFor(0.6);
+    const UiView view = world->service<UISystem>()->view();
+    const ScreenQuad left = ScreenQuadOf(*curtains->left, view);
+    const ScreenQuad right = ScreenQuadOf(*curtains->right, view);
+    EXPECT_NEAR(left.corners[0].x, 0.0f, 0.01f);
+    EXPECT_NEAR(left.corners[1].x, 270.0f, 0.01f);
+    EXPECT_NEAR(std::min(right.corners[0].x, right.corners[1].x), 270.0f, 0.01f);
+    EXPECT_NEAR(std::max(right.corners[0].x, right.corners[1].x), 540.0f, 0.01f);
+
+    curtains->Open();
+    RunFor(0.8);
+    const ScreenQuad gone = ScreenQuadOf(*curtains->left, view);
+    EXPECT_LE(std::max(gone.corners[1].x, gone.corners[2].x), 0.01f);
+    EXPECT_FALSE(curtains->left->activeSelf());
 }
 
 TEST_F(ScreenTemplatesTest, ALevelBuiltFromThemFadesInStartsAndShowsItsNumber) {

@@ -1,0 +1,41 @@
+#pragma once
+// Keeps a screen canvas laid out for one reference screen on phones of every size: the canvas's
+// scale factor follows the screen so that the reference rectangle just fits (the smaller of the
+// width and height ratios), and anchors take up the rest of the difference in shape.
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+
+namespace br {
+class Canvas;
+class Input;
+} // namespace br
+
+namespace br::game {
+
+class CanvasScaler final : public Behaviour {
+    BR_COMPONENT(CanvasScaler)
+public:
+    static void Describe(TypeBuilder<CanvasScaler>& t) {
+        t.Field("referenceResolution", &CanvasScaler::referenceResolution).Range(1.0, 16384.0);
+    }
+
+    glm::vec2 referenceResolution{1080.0f, 1920.0f}; ///< canvas units the layout is authored in
+
+    /// The scale factor for a screen of this size in pixels.
+    float ScaleFor(glm::vec2 screen) const;
+
+protected:
+    // On creation, so that siblings created after it (the curtains measuring themselves) see the
+    // final layout; late in each frame, so a resized window is followed.
+    void OnCreate() override;
+    void OnLateUpdate() override;
+
+private:
+    void Apply();
+
+    Ref<Canvas> canvas_;
+    Input* input_ = nullptr; // services outlive every object of their world
+    glm::vec2 applied_{0.0f};
+};
+
+} // namespace br::game
