@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflection.h"
 #include "units/BoxSensorPrimitive.h"
+#include "units/HPBarController.h"
 #include "units/SensorShifter.h"
 #include "units/SphereSensorPrimitive.h"
 #include "units/UnitAnimator.h"
@@ -21,6 +22,7 @@ void RegisterUnitTypes() {
     r.Register<SphereSensorPrimitive>();
     r.Register<SensorShifter>();
     r.Register<UnitMover>();
+    r.Register<HPBarController>();
     r.Register<UnitAnimator>();
 }
 
