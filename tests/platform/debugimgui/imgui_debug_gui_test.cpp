@@ -1,0 +1,169 @@
+#include "platform/core/World.h"
+#include "platform/debugimgui/ImGuiDebugGui.h"
+#include "platform/ui/Sprite.h"
+#include "platform/window/EglOffscreenSurface.h"
+
+#include <epoxy/gl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace br {
+namespace {
+
+constexpr glm::ivec2 kSize{320, 180};
+const glm::vec4 kSwatch{0.9f, 0.2f, 0.7f, 1.0f};
+const glm::vec4 kClear{0.0f, 0.3f, 0.0f, 1.0f};
+
+/// A small panel drawn with Dear ImGui into an offscreen GL (or GLES) context.
+class ImGuiDebugGuiTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        std::string error;
+        surface = EglOffscreenSurface::Create(kSize, error, GetParam());
+        ASSERT_TRUE(surface) << error;
+        ASSERT_EQ(surface->gles(), GetParam()) << "this machine's Mesa offers both APIs";
+        gui = std::make_unique<ImGuiDebugGui>(world);
+        gui->SetScreenSize(kSize);
+        ASSERT_TRUE(gui->Init(nullptr, error)) << error;
+
+        SpriteShape fill;
+        fill.kind = ShapeKind::Rect;
+        fill.color = kSwatch;
+        swatch.shapes.push_back(fill);
+    }
+    void TearDown() override { gui.reset(); } // its GL objects go while the context is current
+
+    /// One frame of the panel with the pointer as given; the picture ends up in `pixels`.
+    void Frame(const GuiPointer& pointer = {}) {
+        surface->Bind();
+        glViewport(0, 0, kSize.x, kSize.y);
+        glClearColor(kClear.r, kClear.g, kClear.b, kClear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gui->NewFrame(kSize, pointer);
+        gui->BeginFrame();
+        gui->BeginArea({40, 20, 200, 140});
+        GuiStyle red = GuiStyle::Label();
+        red.fontSize = 14.0f;
+        red.textColor = {1, 0, 0, 1};
+        gui->Label("Developer menu", red);
+        GuiStyle button = GuiStyle::Button();
+        button.background = Ref<Sprite>(swatch);
+        if (gui->Button("Go", button, {0, 40})) ++presses;
+        gui->EndArea();
+        gui->EndFrame();
+        gui->Render();
+        surface->Present();
+        pixels.resize(static_cast<std::size_t>(kSize.x) * kSize.y * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, kSize.x, kSize.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    /// The colour at (x, y) counted from the top-left, as the overlay lays out.
+    glm::vec4 Pixel(float x, float y) const {
+        const auto col = static_cast<std::size_t>(x);
+        const auto row = static_cast<std::size_t>(kSize.y - 1 - static_cast<int>(y));
+        const std::uint8_t* p = &pixels[(row * kSize.x + col) * 4];
+        return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+    }
+    const GuiWidget& Widget(GuiWidget::Kind kind) const {
+        for (const GuiWidget& w : gui->lastFrame())
+            if (w.kind == kind) return w;
+        throw std::runtime_error("no such widget in the last frame");
+    }
+    static GuiPointer At(glm::vec2 p, bool held, bool down, bool up) { return {p, held, down, up}; }
+    glm::vec2 ButtonCentre() const {
+        const GuiRect r = Widget(GuiWidget::Kind::Button).rect;
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+
+    World world;
+    std::unique_ptr<EglOffscreenSurface> surface;
+    std::unique_ptr<ImGuiDebugGui> gui;
+    Sprite swatch;
+    std::vector<std::uint8_t> pixels;
+    int presses = 0;
+};
+
+MATCHER_P(NearColor, expected, "") {
+    const glm::vec4 d = glm::abs(arg - expected);
+    *result_listener << "got (" << arg.r << ", " << arg.g << ", " << arg.b << ")";
+    return d.r < 0.03f && d.g < 0.03f && d.b < 0.03f;
+}
+
+TEST_P(ImGuiDebugGuiTest, PaintsTheButtonBackgroundWhereTheLayoutPutIt) {
+    Frame();
+    const GuiRect area = Widget(GuiWidget::Kind::Area).rect;
+    const GuiRect label = Widget(GuiWidget::Kind::Label).rect;
+    const GuiRect button = Widget(GuiWidget::Kind::Button).rect;
+    ASSERT_GT(button.y, label.y) << "the button stacks under the label";
+
+    // Inside the button's edges (left of its centred text) the picture's colour, top to bottom...
+    for (float y : {button.y + 1.5f, button.y + button.height / 2, button.y + button.height - 1.5f})
+        EXPECT_THAT(Pixel(button.x + 6, y), NearColor(kSwatch)) << "at y " << y;
+    // ...and not just outside them, above (the label's row) or below (the rest of the area).
+    EXPECT_THAT(Pixel(button.x + 6, button.y - 1.5f), ::testing::Not(NearColor(kSwatch)));
+    EXPECT_THAT(Pixel(button.x + 6, button.y + button.height + 1.5f), ::testing::Not(NearColor(kSwatch)));
+    // The area's plain dark back, half see-through over what was there; outside it, untouched.
+    const glm::vec4 under = Pixel(area.x + area.width / 2, area.y + area.height - 5);
+    EXPECT_LT(under.r, 0.15f);
+    EXPECT_GT(under.g, 0.03f);
+    EXPECT_LT(under.g, kClear.g - 0.1f);
+    EXPECT_THAT(Pixel(area.x - 3, area.y + 10), NearColor(kClear));
+    EXPECT_THAT(Pixel(area.x + area.width + 3, area.y + area.height - 5), NearColor(kClear));
+
+    // The label's text is drawn in its red, inside the label's row only.
+    int redInLabel = 0;
+    for (float y = label.y; y < label.y + label.height; y += 1.0f)
+        for (float x = label.x; x < label.x + label.width; x += 1.0f) {
+            const glm::vec4 c = Pixel(x, y);
+            if (c.r > 0.5f && c.g < 0.2f && c.b < 0.2f) ++redInLabel;
+        }
+    EXPECT_GT(redInLabel, 20);
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_P(ImGuiDebugGuiTest, PressOverTheButtonAnswersInTheNextFrame) {
+    Frame();
+    const glm::vec2 on = ButtonCentre();
+    Frame(At(on, true, true, false));
+    EXPECT_EQ(presses, 0) << "going down is not yet a press";
+    const glm::vec4 held = Pixel(on.x - Widget(GuiWidget::Kind::Button).rect.width / 2 + 6, on.y);
+    EXPECT_LT(held.r, kSwatch.r - 0.1f) << "a held button darkens";
+    Frame(At(on, false, false, true));
+    EXPECT_EQ(presses, 0) << "the release is answered in the next frame's Button call";
+    Frame(At(on, false, false, false));
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(Widget(GuiWidget::Kind::Button).pressed);
+    Frame(At(on, false, false, false));
+    EXPECT_EQ(presses, 1) << "one press, answered once";
+}
+
+TEST_P(ImGuiDebugGuiTest, CountsOnlyPressesThatStartAndEndOnTheButton) {
+    Frame();
+    const glm::vec2 on = ButtonCentre();
+    const glm::vec2 off{10, 170};
+
+    // Dragged onto the button from outside, or off it before letting go: no press.
+    Frame(At(off, true, true, false));
+    Frame(At(on, true, false, false));
+    Frame(At(on, false, false, true));
+    Frame(At(on, true, true, false));
+    Frame(At(off, false, false, true));
+    Frame(At(off, false, false, false));
+    EXPECT_EQ(presses, 0);
+
+    // A tap whose down and up both fell between two frames is still one press.
+    Frame(At(on, false, true, true));
+    for (int i = 0; i < 3; ++i) Frame(At(on, false, false, false));
+    EXPECT_EQ(presses, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(GlAndGles, ImGuiDebugGuiTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Gles" : "GlCore"; });
+
+} // namespace
+} // namespace br
