@@ -3,6 +3,9 @@
 #include "app/CommandLine.h"
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
+#ifdef BR_HAS_WINDOW
+#include "app/Windowed.h"
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -49,9 +52,12 @@ int Main(int argc, char** argv) {
     if (parsed.exit) return parsed.exitCode;
     Options& o = parsed.options;
     if (o.validate) return ValidateContentFolder(o.contentDir, std::cout) ? 0 : 1;
+#ifdef BR_HAS_WINDOW
+    if (!o.headless && (o.screenshot || CanOpenWindow())) return RunWindowed(o, std::cerr);
+#endif
     if (!o.headless) {
-        // The windowed front end is not part of this build yet: run the same frames headless.
-        std::cerr << "bannerroad: no window front end in this build; running headless with progress\n";
+        // Nowhere to show a window: play the same frames headless and say how it goes.
+        std::cerr << "bannerroad: no display (or no window front end in this build); running headless with progress\n";
         o.headless = true;
         o.progress = true;
     }

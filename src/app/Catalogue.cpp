@@ -15,6 +15,9 @@
 #include "platform/fx/FxSystem.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#ifdef BR_HAS_WINDOW
+#include "platform/render/MeshLook.h"
+#endif
 #include "platform/ui/UiTypesRegistry.h"
 
 namespace br::app {
@@ -31,6 +34,9 @@ void RegisterEverything() {
     RegisterFxTypes();
     RegisterUiTypes();
     RegisterAudioTypes();
+#ifdef BR_HAS_WINDOW
+    RegisterRenderTypes();
+#endif
     game::RegisterFlowTypes();
     game::RegisterUiTypes();
     game::RegisterAudioTypes();

@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "app/Catalogue.h"
+#include "app/TeeAudioDevice.h"
 #include "flow/GameManager.h"
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
@@ -54,7 +55,7 @@ LayerCollisionMatrix MatrixOf(const ProjectSettings& project) {
 
 } // namespace
 
-bool GameSession::Start(const Options& o, std::ostream& err) {
+bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devices) {
     std::string error;
     if (o.eventsFile && !trace_.Open(*o.eventsFile, error)) {
         err << "bannerroad: " << error << "\n";
@@ -76,7 +77,7 @@ bool GameSession::Start(const Options& o, std::ostream& err) {
     world_ = std::make_unique<World>();
     world_->random().Seed(o.seed);
     trace_.Attach(*world_);
-    AddServices(o, err);
+    AddServices(o, err, devices);
     TraceEvents();
 
     // Every scene gets its walkable mesh as soon as its objects exist, before any creation hook.
@@ -99,14 +100,14 @@ bool GameSession::Start(const Options& o, std::ostream& err) {
     return true;
 }
 
-void GameSession::AddServices(const Options& o, std::ostream& err) {
+void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevices devices) {
     World& w = *world_;
     const ProjectSettings& project = content_->project();
     w.AddService<Application>();
     w.AddService<StdoutConsoleLog>();
 
     pointer_ = std::make_unique<ScriptedInputSource>();
-    auto& input = w.AddService<Input>(w, *pointer_);
+    auto& input = w.AddService<Input>(w, devices.pointer ? *devices.pointer : *pointer_);
     w.AddService<UISystem>(w, input);
 
     auto& tweens = w.AddService<TweenManager>(w);
@@ -119,8 +120,14 @@ void GameSession::AddServices(const Options& o, std::ostream& err) {
     w.AddService<FxSystem>(w);
 
     const World* clock = world_.get();
+    // The recording device always hears everything: the trace's sound lines come from it.
     audioDevice_ = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
-    w.AddService<AudioService>(*audioDevice_);
+    AudioDevice* device = audioDevice_.get();
+    if (devices.audio) {
+        tee_ = std::make_unique<TeeAudioDevice>(*devices.audio, *audioDevice_);
+        device = tee_.get();
+    }
+    w.AddService<AudioService>(*device);
 
     const auto dataDir = DataDirectory(o.dataDir);
     std::vector<std::string> settingsErrors;

@@ -11,6 +11,8 @@
 
 namespace br {
 class AnalyticsOutbox;
+class AudioDevice;
+class InputSource;
 class ContentLibrary;
 class HeadlessAudioDevice;
 class ScriptedInputSource;
@@ -19,20 +21,27 @@ class SettingsStore;
 
 namespace br::app {
 
+/// Devices a front end brings; what is missing is made headless (a scripted pointer, a recording
+/// sound device).
+struct SessionDevices {
+    InputSource* pointer = nullptr;
+    AudioDevice* audio = nullptr;
+};
+
 class GameSession {
 public:
     GameSession();
     ~GameSession();
 
     /// Builds everything and loads the first scene. Problems go to `err`; false means do not run.
-    bool Start(const Options& options, std::ostream& err);
+    bool Start(const Options& options, std::ostream& err, SessionDevices devices = {});
     World& world() { return *world_; }
     bool quitRequested() const;
     /// The pointer of a headless run: the bot and tests script it.
     ScriptedInputSource& pointer() { return *pointer_; }
 
 private:
-    void AddServices(const Options& options, std::ostream& err);
+    void AddServices(const Options& options, std::ostream& err, SessionDevices devices);
     void TraceEvents();
     void TraceLevel();
 
@@ -40,6 +49,7 @@ private:
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<ContentLibrary> content_;
     std::unique_ptr<HeadlessAudioDevice> audioDevice_;
+    std::unique_ptr<AudioDevice> tee_;
     std::unique_ptr<ScriptedInputSource> pointer_;
     std::shared_ptr<AnalyticsOutbox> outbox_;
     std::vector<std::uint64_t> unitTraceTokens_;

@@ -18,7 +18,7 @@ int RunWindowed(const Options& o, std::ostream& err) {
     WindowedFrontEnd front;
     if (!front.Open(f, err)) return 1;
     GameSession session;
-    if (!session.Start(o, err)) return 1;
+    if (!session.Start(o, err, {&front.inputSource(), &front.audioDevice()})) return 1;
     front.Install(session.world());
     return front.Run(session.world(), f, [&] { return session.quitRequested(); }, err);
 }

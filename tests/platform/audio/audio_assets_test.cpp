@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace br {
 
 // A component with an authored clip, as the game's sound fields are declared.
@@ -95,8 +97,16 @@ TEST(AudioAssets, TheShippedContentHasNoAudioErrors) {
     const auto content = ContentLibrary::Load(BR_CONTENT_DIR);
     for (const auto& e : content->errors())
         if (e.file.starts_with("sounds/") || e.file.starts_with("music/")) ADD_FAILURE() << e.ToString();
-    EXPECT_EQ(content->AssetsOfKind("sounds").size(), 7u);
-    EXPECT_EQ(content->AssetsOfKind("music").size(), 2u);
+    // Every definition file became a clip.
+    auto definitions = [](const char* folder) {
+        std::size_t n = 0;
+        for (auto& f : std::filesystem::directory_iterator(std::filesystem::path(BR_CONTENT_DIR) / folder))
+            n += f.path().extension() == ".json";
+        return n;
+    };
+    EXPECT_EQ(content->AssetsOfKind("sounds").size(), definitions("sounds"));
+    EXPECT_EQ(content->AssetsOfKind("music").size(), definitions("music"));
+    EXPECT_GE(content->AssetsOfKind("sounds").size(), 7u);
 }
 
 } // namespace
