@@ -1,6 +1,8 @@
 #include "PresentationFixture.h"
 
+#include "app/Catalogue.h"
 #include "course/CameraManager.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/camera/Camera.h"
 #include "platform/math/MathUtil.h"
 #include "platform/ui/Canvas.h"
@@ -246,6 +248,36 @@ TEST_F(HPBarTest, TurnsTheWayTheMainCameraLooks) {
     cam.transform().SetRotation(math::Euler({30, -50, 0}));
     Frames(1);
     EXPECT_GT(std::abs(glm::dot(bar->transform().rotation(), cam.transform().rotation())), 0.99999f);
+}
+
+TEST_F(HPBarTest, ShippedBarTemplateShowsHitsAndHealsOfTheUnitItIsPlacedOn) {
+    app::RegisterEverything();
+    auto lib = ContentLibrary::Load(BR_CONTENT_DIR);
+    for (const ContentError& e : lib->errors()) EXPECT_NE(e.file, "templates/units/HPBar.json") << e.ToString();
+    const GameObject* shipped = lib->FindTemplate("units/HPBar");
+    ASSERT_NE(shipped, nullptr);
+    {
+        World::BuildScope scope(*world);
+        unit = &Unit(10.0f);
+        bar = world->Instantiate(*shipped, &unit->transform()).GetComponent<HPBarController>();
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->fillImage && bar->shieldImage && bar->hpBarCanvas && bar->hitMarker && bar->healMarker);
+    EXPECT_EQ(bar->coreUnit.get(), unit);
+    Frames(1);
+    EXPECT_FALSE(BarShown());
+    unit->Damage(0.5f);
+    EXPECT_TRUE(BarShown());
+    EXPECT_FLOAT_EQ(bar->fillImage->fillAmount(), 0.95f);
+    EXPECT_EQ(hit().text, "-5");
+    EXPECT_TRUE(hit().gameObject().activeInHierarchy());
+    unit->Heal(2.0f);
+    EXPECT_EQ(heal().text, "+20");
+    EXPECT_FALSE(BarShown());
+    RunFor(0.6f);
+    EXPECT_FALSE(hit().gameObject().activeSelf());
+    EXPECT_FALSE(heal().gameObject().activeSelf());
+    world.reset(); // before the library that holds the template
 }
 
 } // namespace
