@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflection.h"
 #include "units/BoxSensorPrimitive.h"
+#include "units/FootstepController.h"
 #include "units/HPBarController.h"
 #include "units/SensorShifter.h"
 #include "units/SphereSensorPrimitive.h"
@@ -10,6 +11,7 @@
 #include "units/UnitCore.h"
 #include "units/UnitMover.h"
 #include "units/UnitSensor.h"
+#include "units/UnitVFX.h"
 
 namespace br::game {
 
@@ -24,6 +26,8 @@ void RegisterUnitTypes() {
     r.Register<UnitMover>();
     r.Register<HPBarController>();
     r.Register<UnitAnimator>();
+    r.Register<UnitVFX>();
+    r.Register<FootstepController>();
 }
 
 } // namespace br::game

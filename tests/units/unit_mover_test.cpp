@@ -19,6 +19,11 @@ public:
 struct UnitMoverTest : UnitsFixture {
     NavigationWorld* nav = nullptr;
 
+    void SetUp() override {
+        UnitsFixture::SetUp();
+        nav = &world->AddService<NavigationWorld>(*world);
+    }
+
     /// A mover with its agent and brain, created with the given authored values.
     UnitMover& Mover(float moveSpeed, float multiplier = 1.0f, float rotationSpeed = 360.0f, glm::vec3 at = {0, 0, 0}) {
         GameObject& g = Object("Unit", at, kHeroLayer);
@@ -34,7 +39,6 @@ struct UnitMoverTest : UnitsFixture {
     }
     /// A 40 x 40 walkable floor with its top at y = 0.
     void Floor() {
-        nav = &world->AddService<NavigationWorld>(*world);
         GameObject& g = Object("Floor", {0, -0.5f, 0});
         auto* src = g.AddComponent<NavMeshSource>();
         src->size = {40, 1, 40};
