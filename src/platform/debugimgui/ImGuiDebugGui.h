@@ -6,10 +6,12 @@
 // only decides hover, hold and click. A click (the pointer went down and came up over the same
 // button) is answered by that button's Button call in the next frame, as with any backend.
 //
-// Per frame, with the GL context current:
-//   NewFrame(framebuffer size, pointer)  - any time before Render (before or after World::Step);
-//   World::Step(...)                     - the overlay lays out its widgets in the drawing phase;
-//   Render()                             - after the scene is drawn, before the buffers swap.
+// Per frame, with the GL context current and the surface's framebuffer bound:
+//   World::Step(dt)                      - samples the pointer, draws the scene and lays out the
+//                                          overlay's widgets (both in the drawing phase);
+//   NewFrame(framebuffer size, PointerFrom(input))
+//   Render()                             - over the scene, before the buffers swap.
+// NewFrame after the step hands ImGui this frame's pointer rather than the last one's.
 #include "platform/debug/DebugGui.h"
 
 #include <glm/glm.hpp>

@@ -1,5 +1,7 @@
 #include "platform/core/World.h"
 #include "platform/debugimgui/ImGuiDebugGui.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInputSource.h"
 #include "platform/ui/Sprite.h"
 #include "platform/window/EglOffscreenSurface.h"
 
@@ -160,6 +162,51 @@ TEST_P(ImGuiDebugGuiTest, CountsOnlyPressesThatStartAndEndOnTheButton) {
     Frame(At(on, false, true, true));
     for (int i = 0; i < 3; ++i) Frame(At(on, false, false, false));
     EXPECT_EQ(presses, 1);
+}
+
+TEST_P(ImGuiDebugGuiTest, ATapOfTheInputServiceThroughTheWorldsFramePressesTheButton) {
+    // As the windowed front end runs it: the world samples the pointer (origin bottom-left) and
+    // lays out the overlay in its drawing phase; then ImGui gets the pointer and draws.
+    ScriptedInputSource pointer(kSize); // outlives the world's Input service
+    World game;
+    auto& input = game.AddService<Input>(game, pointer);
+    auto& overlay = game.AddService<ImGuiDebugGui>(game, &input);
+    std::string error;
+    ASSERT_TRUE(overlay.Init(nullptr, error)) << error;
+    int closes = 0;
+    overlay.Draw.Subscribe([&](DebugGui& g) {
+        g.BeginArea({0, 0, 160, 90});
+        g.Label("Go To: 3");
+        if (g.Button("Close")) ++closes;
+        g.EndArea();
+    });
+    auto step = [&] {
+        surface->Bind();
+        game.Step(1.0f / 60.0f);
+        overlay.NewFrame(kSize, ImGuiDebugGui::PointerFrom(input));
+        overlay.Render();
+    };
+    step();
+    ASSERT_EQ(overlay.lastFrame().size(), 3u);
+    const GuiRect close = overlay.lastFrame()[2].rect;
+    ASSERT_GT(close.y, 10.0f) << "the button sits under the label";
+    // The Input service counts from the bottom-left: the button's centre is at `onClose` there.
+    // A tap at the centre's top-left numbers lands far below the button, unless a flip is missed.
+    const glm::vec2 centre{close.x + 20, close.y + close.height / 2};
+    const glm::vec2 onClose{centre.x, kSize.y - centre.y};
+    const glm::vec2 mirrored = centre;
+    ASSERT_FALSE(close.Contains({mirrored.x, kSize.y - mirrored.y}));
+
+    const double t = game.time().unscaledTime;
+    pointer.Tap(t + 0.01, mirrored, 0.05);
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(closes, 0) << "a tap at the mirrored point is not on the button";
+    pointer.Tap(game.time().unscaledTime + 0.01, onClose, 0.05);
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(closes, 1);
+    // Both overlays' ImGui contexts lived side by side; the fixture's still draws.
+    Frame();
+    EXPECT_THAT(Pixel(Widget(GuiWidget::Kind::Button).rect.x + 6, ButtonCentre().y), NearColor(kSwatch));
 }
 
 INSTANTIATE_TEST_SUITE_P(GlAndGles, ImGuiDebugGuiTest, ::testing::Bool(),
