@@ -3,6 +3,8 @@
 #include "app/Catalogue.h"
 #include "app/TeeAudioDevice.h"
 #include "flow/GameManager.h"
+#include "ui/CanvasManager.h"
+#include "ui/PauseMenuController.h"
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
 #include "platform/anim/AnimationSystem.h"
@@ -38,6 +40,7 @@ GameSession::GameSession() = default;
 GameSession::~GameSession() {
     // The world goes first: its objects' destroy hooks may still write settings or trace events.
     world_.reset();
+    if (pauseTraceToken_) game::PauseMenuController::PausedChanged().Unsubscribe(pauseTraceToken_);
     if (!unitTraceTokens_.empty()) {
         // The unit hooks are process-wide; this session's lines go with it.
         game::UnitCore::AnyDamage().Unsubscribe(unitTraceTokens_[0]);
@@ -170,6 +173,8 @@ void GameSession::TraceEvents() {
                                 {"shield", u.currentShield}});
         };
     };
+    pauseTraceToken_ = game::PauseMenuController::PausedChanged().Subscribe(
+        [this](bool paused) { trace_.Write("Pause", {{"paused", paused}}); });
     unitTraceTokens_ = {game::UnitCore::AnyDamage().Subscribe(unitLine("UnitDamaged")),
                         game::UnitCore::AnyHeal().Subscribe(unitLine("UnitHealed")),
                         game::UnitCore::AnyDeath().Subscribe(unitLine("UnitDied"))};
@@ -181,7 +186,13 @@ void GameSession::TraceEvents() {
 }
 
 void GameSession::TraceLevel() {
-    // Each level scene has its own game manager; its events die with it, and so do these.
+    // Each level scene has its own game manager and panels; their events die with them, and so do
+    // these subscriptions.
+    if (game::CanvasManager* canvas = game::CanvasManager::instance()) {
+        canvas->PanelEvent.Subscribe([this](const std::string& name, bool shown) {
+            trace_.Write("Panel", {{"name", name}, {"shown", shown}});
+        });
+    }
     game::GameManager* gm = game::GameManager::instance();
     if (!gm) return;
     gm->LevelStartedEvent.Subscribe([this] {

@@ -53,6 +53,7 @@ private:
     std::unique_ptr<ScriptedInputSource> pointer_;
     std::shared_ptr<AnalyticsOutbox> outbox_;
     std::vector<std::uint64_t> unitTraceTokens_;
+    std::uint64_t pauseTraceToken_ = 0;
     std::unique_ptr<World> world_;
 };
 

@@ -2,6 +2,7 @@
 #include "app/GameSession.h"
 
 #include "platform/services/HapticsService.h"
+#include "ui/PauseMenuController.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
 
@@ -114,6 +115,11 @@ TEST_F(SessionTest, TheTraceCarriesSoundAnalyticsAndHapticLines) {
         ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
         Run(session, 3.0);
         session.world().service<HapticsService>()->Impact(HapticStrength::Heavy);
+        auto* pause = game::PauseMenuController::instance();
+        ASSERT_NE(pause, nullptr);
+        pause->OnPressPause();
+        session.world().Step(1.0f / 60.0f);
+        pause->OnPressResume();
         testing::internal::GetCapturedStdout();
     }
     std::map<std::string, nlohmann::json> first;
@@ -124,6 +130,11 @@ TEST_F(SessionTest, TheTraceCarriesSoundAnalyticsAndHapticLines) {
     EXPECT_EQ(first["Analytics"]["call"], "initialize");
     EXPECT_EQ(first["Haptic"]["strength"], "heavy");
     EXPECT_EQ(first["LevelStarted"]["index"], 0);
+    ASSERT_TRUE(first.count("Pause"));
+    EXPECT_EQ(first["Pause"]["paused"], true);
+    ASSERT_TRUE(first.count("Panel"));
+    EXPECT_EQ(first["Panel"]["name"], "Game");
+    EXPECT_EQ(first["Panel"]["shown"], true);
 }
 
 TEST_F(SessionTest, BadContentStopsTheRunWithEveryError) {
