@@ -9,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -48,6 +50,16 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         gui->NewFrame(kSize, pointer);
         gui->BeginFrame();
+        if (panel) panel(*gui);
+        else DrawPanel();
+        gui->EndFrame();
+        gui->Render();
+        surface->Present();
+        pixels.resize(static_cast<std::size_t>(kSize.x) * kSize.y * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, kSize.x, kSize.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    void DrawPanel() {
         gui->BeginArea({40, 20, 200, 140});
         GuiStyle red = GuiStyle::Label();
         red.fontSize = 14.0f;
@@ -57,12 +69,16 @@ protected:
         button.background = Ref<Sprite>(swatch);
         if (gui->Button("Go", button, {0, 40})) ++presses;
         gui->EndArea();
-        gui->EndFrame();
-        gui->Render();
-        surface->Present();
-        pixels.resize(static_cast<std::size_t>(kSize.x) * kSize.y * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, kSize.x, kSize.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    /// Pixels of the last frame inside `r` that are mostly red: where red text was drawn.
+    std::vector<glm::vec2> RedPixelsIn(const GuiRect& r) const {
+        std::vector<glm::vec2> found;
+        for (float y = r.y; y < r.y + r.height; y += 1.0f)
+            for (float x = r.x; x < r.x + r.width; x += 1.0f) {
+                const glm::vec4 c = Pixel(x, y);
+                if (c.r > 0.5f && c.g < 0.2f && c.b < 0.2f) found.push_back({x, y});
+            }
+        return found;
     }
     /// The colour at (x, y) counted from the top-left, as the overlay lays out.
     glm::vec4 Pixel(float x, float y) const {
@@ -88,6 +104,7 @@ protected:
     Sprite swatch;
     std::vector<std::uint8_t> pixels;
     int presses = 0;
+    std::function<void(DebugGui&)> panel; ///< what a frame draws; empty: DrawPanel
 };
 
 MATCHER_P(NearColor, expected, "") {
@@ -117,14 +134,8 @@ TEST_P(ImGuiDebugGuiTest, PaintsTheButtonBackgroundWhereTheLayoutPutIt) {
     EXPECT_THAT(Pixel(area.x - 3, area.y + 10), NearColor(kClear));
     EXPECT_THAT(Pixel(area.x + area.width + 3, area.y + area.height - 5), NearColor(kClear));
 
-    // The label's text is drawn in its red, inside the label's row only.
-    int redInLabel = 0;
-    for (float y = label.y; y < label.y + label.height; y += 1.0f)
-        for (float x = label.x; x < label.x + label.width; x += 1.0f) {
-            const glm::vec4 c = Pixel(x, y);
-            if (c.r > 0.5f && c.g < 0.2f && c.b < 0.2f) ++redInLabel;
-        }
-    EXPECT_GT(redInLabel, 20);
+    // The label's text is drawn in its red, inside the label's row.
+    EXPECT_GT(RedPixelsIn(label).size(), 20u);
     EXPECT_EQ(presses, 0);
 }
 
@@ -162,6 +173,69 @@ TEST_P(ImGuiDebugGuiTest, CountsOnlyPressesThatStartAndEndOnTheButton) {
     Frame(At(on, false, true, true));
     for (int i = 0; i < 3; ++i) Frame(At(on, false, false, false));
     EXPECT_EQ(presses, 1);
+}
+
+TEST_P(ImGuiDebugGuiTest, PlacesTextByItsStylesAlignmentAndSize) {
+    // Each case: one red label in a wide row; where its ink lands tells the alignment and size.
+    struct Case {
+        TextAlignment alignment;
+        float fontSize;
+        float centreX; ///< expected middle of the ink, as a fraction of the row's width
+        float centreY; ///< and of its height, from the top
+    };
+    const Case cases[] = {
+        {TextAlignment::Left, 12, 0.1f, 0.5f},    {TextAlignment::Center, 12, 0.5f, 0.5f},
+        {TextAlignment::Right, 12, 0.9f, 0.5f},   {TextAlignment::TopLeft, 12, 0.1f, 0.12f},
+        {TextAlignment::BottomRight, 12, 0.9f, 0.88f},
+    };
+    const GuiRect row{20, 40, 280, 60};
+    float smallHeight = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        panel = [&](DebugGui& g) {
+            GuiStyle style = GuiStyle::Label();
+            style.fontSize = c.fontSize;
+            style.textColor = {1, 0, 0, 1};
+            style.alignment = c.alignment;
+            g.BeginArea(row);
+            g.Label("FPS: 59.94", style, {0, row.height});
+            g.EndArea();
+        };
+        Frame();
+        const auto ink = RedPixelsIn(row);
+        ASSERT_GT(ink.size(), 20u);
+        float minX = kSize.x, maxX = 0, minY = kSize.y, maxY = 0;
+        for (glm::vec2 p : ink) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        EXPECT_NEAR((minX + maxX) / 2, row.x + c.centreX * row.width, 0.08f * row.width);
+        const float middleY = (minY + maxY) / 2 - row.y;
+        EXPECT_NEAR(middleY, c.centreY * row.height, 0.12f * row.height);
+        smallHeight = maxY - minY;
+    }
+
+    // Three times the font size, about three times as tall.
+    panel = [&](DebugGui& g) {
+        GuiStyle style = GuiStyle::Label();
+        style.fontSize = 36;
+        style.textColor = {1, 0, 0, 1};
+        g.BeginArea(row);
+        g.Label("FPS: 59.94", style, {0, row.height});
+        g.EndArea();
+    };
+    Frame();
+    float minY = kSize.y, maxY = 0;
+    for (glm::vec2 p : RedPixelsIn(row)) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    EXPECT_NEAR((maxY - minY) / smallHeight, 3.0f, 0.5f);
+}
+
+TEST_P(ImGuiDebugGuiTest, LeavesThePictureUntouchedWhenNothingIsLaidOut) {
+    panel = [](DebugGui&) {};
+    Frame({{100, 100}, true, true, false});
+    for (int y = 0; y < kSize.y; y += 7)
+        for (int x = 0; x < kSize.x; x += 7)
+            ASSERT_THAT(Pixel(static_cast<float>(x), static_cast<float>(y)), NearColor(kClear)) << x << ", " << y;
 }
 
 TEST_P(ImGuiDebugGuiTest, ATapOfTheInputServiceThroughTheWorldsFramePressesTheButton) {
