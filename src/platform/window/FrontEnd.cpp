@@ -14,6 +14,7 @@
 #include "platform/window/SdlWindow.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,10 @@ int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::fun
             PumpEvents(world);
             surface_->Bind();
             world.Step(dt);
+            // Nothing is shown until the last frame, but each frame's commands must still reach
+            // the driver: software GL otherwise keeps every frame's buffer copies queued (hundreds
+            // of megabytes over a minute of frames).
+            glFlush();
             if (!world.lastLoadError().empty()) {
                 err << "bannerroad: " << world.lastLoadError() << "\n";
                 return 1;
