@@ -140,7 +140,8 @@ int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::fun
                 err << "bannerroad: " << world.lastLoadError() << "\n";
                 return 1;
             }
-        } while (world.time().time < seconds - 1e-9 && !(quitRequested && quitRequested()));
+        } while (world.time().time < seconds - 1e-9 && !(quitRequested && quitRequested()) &&
+                 world.time().unscaledTime < seconds + 60.0); // a paused game would never get there
         const bool saved = SaveScreenshot(o, err);
         surface_->Present();
         if (!saved) return 1;
