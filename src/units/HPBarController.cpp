@@ -45,6 +45,14 @@ void HPBarController::OnCreate() {
 
 void HPBarController::OnStart() {
     UpdateHPBar();
+    EnsurePops();
+}
+
+void HPBarController::EnsurePops() {
+    // Normally built on the first frame; a hit that lands between creation and the first frame
+    // (a unit spawned into a blast) builds them then, or its label would never be hidden again.
+    if (popsBuilt_) return;
+    popsBuilt_ = true;
     if (Text* hit = hitMarker.get()) hitMarkerTween = BuildPop(*hit);
     if (Text* heal = healMarker.get()) healMarkerTween = BuildPop(*heal);
 }
@@ -96,6 +104,7 @@ void HPBarController::OnDamage(UnitCore& /*unit*/, float damage) {
     // Sideways either way, but only upwards, so the number never covers the bar.
     const glm::vec2 jump = random.InsideUnitCircle();
     t.localPosition = hitMarkerStartPos + glm::vec3(jump.x, std::max(0.0f, jump.y), 0.0f);
+    EnsurePops();
     hitMarkerTween.Restart();
 }
 
@@ -105,6 +114,7 @@ void HPBarController::OnHeal(UnitCore& /*unit*/, float heal) {
     if (!label) return;
     label->gameObject().SetActive(true);
     label->SetText(FormatMarker('+', heal));
+    EnsurePops();
     healMarkerTween.Restart();
 }
 

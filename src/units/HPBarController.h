@@ -82,9 +82,11 @@ protected:
 
 private:
     Sequence BuildPop(Text& label);
+    void EnsurePops();
 
     TweenManager* tweens_ = nullptr; // services outlive every object of their world
     Ref<GameObject> cam_;            // the main camera's object, taken on the first frame
+    bool popsBuilt_ = false;         // once only: a pop killed at death is not built again
 };
 
 } // namespace br::game

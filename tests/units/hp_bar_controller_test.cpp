@@ -173,6 +173,17 @@ TEST_F(HPBarTest, HitNumberPopsInShrinksFadesOutAndHidesAfterHalfASecond) {
     EXPECT_FALSE(hit().gameObject().activeSelf());
 }
 
+TEST_F(HPBarTest, AHitBeforeTheFirstFrameStillPopsAndHides) {
+    Build();
+    unit->Damage(1.0f); // the unit has not had its first frame yet
+    EXPECT_EQ(hit().text, "-10");
+    EXPECT_TRUE(hit().gameObject().activeSelf());
+    Frames(1);
+    EXPECT_EQ(world->service<TweenManager>()->stats().liveSequences, 2u) << "still built once";
+    RunFor(0.55f);
+    EXPECT_FALSE(hit().gameObject().activeSelf());
+}
+
 TEST_F(HPBarTest, HitNumberJumpsOnlyUpwardsWithinAUnitAndTiltsUpToThirtyDegrees) {
     Build(1000.0f);
     Frames(1);
