@@ -69,14 +69,13 @@ bool ImGuiDebugGui::Init(const char* glslVersion, std::string& error, const std:
         }
         fonts_.push_back(font);
     }
-    if (!ImGui_ImplOpenGL3_Init(glslVersion ? glslVersion : "#version 300 es") ||
-        !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+    glReady_ = ImGui_ImplOpenGL3_Init(glslVersion ? glslVersion : "#version 300 es");
+    if (!glReady_ || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         error = "overlay: ImGui's OpenGL objects could not be made in this context";
         Shutdown();
         ImGui::SetCurrentContext(previous);
         return false;
     }
-    glReady_ = true;
     sprites_ = std::make_unique<SpriteAtlas>(fontPath_);
     glGenTextures(1, &spriteTexture_);
     glBindTexture(GL_TEXTURE_2D, spriteTexture_);

@@ -288,3 +288,25 @@ INSTANTIATE_TEST_SUITE_P(GlAndGles, ImGuiDebugGuiTest, ::testing::Bool(),
 
 } // namespace
 } // namespace br
+
+namespace br {
+namespace {
+
+TEST(ImGuiDebugGui, AMissingFontIsAnErrorAndLeavesTheOverlayInert) {
+    World world;
+    ImGuiDebugGui gui(world);
+    std::string error;
+    EXPECT_FALSE(gui.Init(nullptr, error, "/nonexistent/Overlay.ttf"));
+    EXPECT_NE(error.find("/nonexistent/Overlay.ttf"), std::string::npos) << error;
+    EXPECT_FALSE(gui.initialised());
+    // Without GL objects a frame is laid out but nothing is drawn, and nothing fails.
+    gui.NewFrame({320, 180}, {});
+    gui.BeginFrame();
+    gui.Button("Close");
+    gui.EndFrame();
+    gui.Render();
+    EXPECT_EQ(gui.lastFrame().size(), 1u);
+}
+
+} // namespace
+} // namespace br
