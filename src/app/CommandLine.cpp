@@ -9,45 +9,27 @@ namespace br::app {
 
 namespace {
 // Checks that read as sentences, instead of the library's range dumps.
-CLI::Validator AtLeastOne() {
+CLI::Validator NumberCheck(bool (*accept)(double), const char* expectation, const char* name) {
     return CLI::Validator(
-        [](std::string& v) -> std::string {
+        [accept, expectation](std::string& v) -> std::string {
             try {
                 std::size_t used = 0;
                 const double d = std::stod(v, &used);
-                if (used == v.size() && d >= 1.0 && d == static_cast<double>(static_cast<long long>(d))) return {};
+                if (used == v.size() && std::isfinite(d) && accept(d)) return {};
             } catch (const std::exception&) {
             }
-            return "expected a whole number of 1 or more, got '" + v + "'";
+            return std::string("expected ") + expectation + ", got '" + v + "'";
         },
-        "N>=1");
+        name);
+}
+CLI::Validator AtLeastOne() {
+    return NumberCheck([](double d) { return d >= 1.0 && d == static_cast<double>(static_cast<long long>(d)); },
+                       "a whole number of 1 or more", "N>=1");
 }
 CLI::Validator Timestep() {
-    return CLI::Validator(
-        [](std::string& v) -> std::string {
-            try {
-                std::size_t used = 0;
-                const double d = std::stod(v, &used);
-                if (used == v.size() && d >= 1e-4 && d <= 1.0) return {};
-            } catch (const std::exception&) {
-            }
-            return "expected seconds per frame from 0.0001 to 1, got '" + v + "'";
-        },
-        "DT");
+    return NumberCheck([](double d) { return d >= 1e-4 && d <= 1.0; }, "seconds per frame from 0.0001 to 1", "DT");
 }
-CLI::Validator Positive() {
-    return CLI::Validator(
-        [](std::string& v) -> std::string {
-            try {
-                std::size_t used = 0;
-                const double d = std::stod(v, &used);
-                if (used == v.size() && d > 0.0 && std::isfinite(d)) return {};
-            } catch (const std::exception&) {
-            }
-            return "expected a number above 0, got '" + v + "'";
-        },
-        "S>0");
-}
+CLI::Validator Positive() { return NumberCheck([](double d) { return d > 0.0; }, "a number above 0", "S>0"); }
 /// "WxH" with both sides from 64 to 8192 pixels.
 bool ParseWindowSize(const std::string& v, int& w, int& h) {
     const auto x = v.find('x');
