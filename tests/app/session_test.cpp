@@ -40,6 +40,16 @@ struct SessionTest : ::testing::Test {
     static void Run(GameSession& s, double seconds) {
         while (s.world().time().time < seconds) s.world().Step(1.0f / 60.0f);
     }
+    /// Starts the session and runs it for `seconds` of game time; returns what it printed.
+    static std::string Play(GameSession& s, const Options& o, double seconds) {
+        std::ostringstream err;
+        testing::internal::CaptureStdout();
+        const bool started = s.Start(o, err);
+        if (started) Run(s, seconds);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(started) << err.str();
+        return out;
+    }
     std::vector<nlohmann::json> Trace() {
         std::vector<nlohmann::json> out;
         std::ifstream in(dir / "trace.jsonl");
@@ -51,11 +61,7 @@ struct SessionTest : ::testing::Test {
 TEST_F(SessionTest, AFirstRunGoesFromTheEntrySceneToTheTutorial) {
     {
         GameSession session;
-        std::ostringstream err;
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
-        Run(session, 3.0);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = Play(session, Headless(), 3.0);
         EXPECT_NE(out.find("(Analytics) Begin game."), std::string::npos) << out;
         EXPECT_EQ(session.world().activeSceneIndex(), 2);
         EXPECT_EQ(Prefs::GetInt("gk_lastLevelPlayedIndex", -1), 2);
@@ -69,11 +75,7 @@ TEST_F(SessionTest, AFirstRunGoesFromTheEntrySceneToTheTutorial) {
 
 TEST_F(SessionTest, TheTutorialStartsByItselfAndIsReported) {
     GameSession session;
-    std::ostringstream err;
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
-    Run(session, 5.0);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = Play(session, Headless(), 5.0);
     EXPECT_NE(out.find("(Analytics) LevelStarted: 0"), std::string::npos) << out;
 }
 
@@ -83,11 +85,7 @@ TEST_F(SessionTest, ALaterRunGoesToTheHomeScene) {
         store->SetInt("gk_tutorialState", 1);
     }
     GameSession session;
-    std::ostringstream err;
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
-    Run(session, 3.0);
-    testing::internal::GetCapturedStdout();
+    Play(session, Headless(), 3.0);
     EXPECT_EQ(session.world().activeSceneIndex(), 13);
 }
 
@@ -99,28 +97,20 @@ TEST_F(SessionTest, ALevelStartedWithoutTheEntrySceneOnlyReachesTheConsole) {
     Options o = Headless();
     o.scene = 5;
     GameSession session;
-    std::ostringstream err;
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(session.Start(o, err)) << err.str();
-    Run(session, 2.0);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = Play(session, o, 2.0);
     EXPECT_NE(out.find("(Analytics - Not Initialized) LevelStarted: 103"), std::string::npos) << out;
 }
 
 TEST_F(SessionTest, TheTraceCarriesSoundAnalyticsAndHapticLines) {
     {
         GameSession session;
-        std::ostringstream err;
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(session.Start(Headless(), err)) << err.str();
-        Run(session, 3.0);
+        Play(session, Headless(), 3.0);
         session.world().service<HapticsService>()->Impact(HapticStrength::Heavy);
         auto* pause = game::PauseMenuController::instance();
         ASSERT_NE(pause, nullptr);
         pause->OnPressPause();
         session.world().Step(1.0f / 60.0f);
         pause->OnPressResume();
-        testing::internal::GetCapturedStdout();
     }
     std::map<std::string, nlohmann::json> first;
     for (auto& e : Trace()) first.emplace(e["type"].get<std::string>(), e);
