@@ -238,12 +238,15 @@ void ImGuiDebugGui::DrawWidget(const GuiWidget& w) {
 void ImGuiDebugGui::UploadAtlas() {
     const int begin = sprites_->dirtyRowBegin(), end = sprites_->dirtyRowEnd();
     if (end <= begin) return;
+    // The scene's renderer may count on its texture still being bound.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, spriteTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const std::size_t offset = static_cast<std::size_t>(begin) * SpriteAtlas::kSize * 4;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, begin, SpriteAtlas::kSize, end - begin, GL_RGBA, GL_UNSIGNED_BYTE,
                     sprites_->pixels() + offset);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     sprites_->MarkUploaded();
 }
 

@@ -2,6 +2,11 @@
 #include "platform/debugimgui/ImGuiDebugGui.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/fx/Renderer.h"
+#include "platform/math/MathUtil.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Sprite.h"
 #include "platform/window/EglOffscreenSurface.h"
 
@@ -45,9 +50,13 @@ protected:
     /// One frame of the panel with the pointer as given; the picture ends up in `pixels`.
     void Frame(const GuiPointer& pointer = {}) {
         surface->Bind();
-        glViewport(0, 0, kSize.x, kSize.y);
-        glClearColor(kClear.r, kClear.g, kClear.b, kClear.a);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (scene) {
+            scene();
+        } else {
+            glViewport(0, 0, kSize.x, kSize.y);
+            glClearColor(kClear.r, kClear.g, kClear.b, kClear.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         gui->NewFrame(kSize, pointer);
         gui->BeginFrame();
         if (panel) panel(*gui);
@@ -55,6 +64,9 @@ protected:
         gui->EndFrame();
         gui->Render();
         surface->Present();
+        Read();
+    }
+    void Read() {
         pixels.resize(static_cast<std::size_t>(kSize.x) * kSize.y * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, kSize.x, kSize.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -105,6 +117,7 @@ protected:
     std::vector<std::uint8_t> pixels;
     int presses = 0;
     std::function<void(DebugGui&)> panel; ///< what a frame draws; empty: DrawPanel
+    std::function<void()> scene;          ///< drawn under the overlay; empty: a plain clear
 };
 
 MATCHER_P(NearColor, expected, "") {
@@ -236,6 +249,48 @@ TEST_P(ImGuiDebugGuiTest, LeavesThePictureUntouchedWhenNothingIsLaidOut) {
     for (int y = 0; y < kSize.y; y += 7)
         for (int x = 0; x < kSize.x; x += 7)
             ASSERT_THAT(Pixel(static_cast<float>(x), static_cast<float>(y)), NearColor(kClear)) << x << ", " << y;
+}
+
+TEST_P(ImGuiDebugGuiTest, DrawsOverTheRenderersSceneAndLeavesItsNextFrameAsItWas) {
+    // The game's scene in a world of its own (a debug interface there would be drawn by the
+    // renderer too): ground, a red box, a camera.
+    World game;
+    GlRenderer gl;
+    std::string error;
+    ASSERT_TRUE(gl.Init(error)) << error;
+    RenderSystem render(game, [] { return kSize; }, &gl);
+    GameObject& cam = game.CreateObject("Main Camera");
+    cam.AddComponent<Camera>();
+    cam.transform().SetPositionAndRotation({0, 3, -6}, math::LookRotation(glm::vec3(0, 0.5f, 0) - glm::vec3(0, 3, -6)));
+    game.CreateObject("Ground").AddComponent<Renderer>()->mesh = PrimitiveMesh::Plane;
+    GameObject& box = game.CreateObject("Box");
+    box.transform().SetPosition({0, 0.5f, 0});
+    box.AddComponent<Renderer>()->color = {0.9f, 0.1f, 0.1f, 1};
+    scene = [&] { game.Step(1.0f / 60.0f); };
+
+    surface->Bind();
+    scene();
+    Read();
+    const std::vector<std::uint8_t> before = pixels;
+    Frame();
+    const std::vector<std::uint8_t> withOverlay = pixels;
+    surface->Bind();
+    scene();
+    Read();
+    EXPECT_TRUE(pixels == before) << "the overlay left GL state that changed the next scene";
+
+    pixels = withOverlay;
+    EXPECT_THAT(Pixel(Widget(GuiWidget::Kind::Button).rect.x + 6, ButtonCentre().y), NearColor(kSwatch));
+    const GuiRect area = Widget(GuiWidget::Kind::Area).rect;
+    int compared = 0, same = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        const auto x = static_cast<float>((i / 4) % kSize.x);
+        const auto y = static_cast<float>(kSize.y - 1 - static_cast<int>((i / 4) / kSize.x));
+        if (area.Contains({x, y})) continue;
+        ++compared;
+        same += std::equal(&pixels[i], &pixels[i] + 4, &before[i]);
+    }
+    EXPECT_EQ(same, compared) << "outside its area the overlay leaves the scene alone";
 }
 
 TEST_P(ImGuiDebugGuiTest, ATapOfTheInputServiceThroughTheWorldsFramePressesTheButton) {
