@@ -7,6 +7,8 @@
 #include "units/BaseBrain.h"
 #include "units/UnitCore.h"
 
+#include <cassert>
+
 namespace br::game {
 
 void UnitMover::OnCreate() {
@@ -27,6 +29,7 @@ void UnitMover::SetSpeed(float speed) {
 }
 
 void UnitMover::SetSpeedMultiplier(float multiplier) {
+    assert(moveSpeedMultiplier != 0.0f && multiplier != 0.0f && "the base speed is moveSpeed / multiplier: never 0");
     const float base = moveSpeed / moveSpeedMultiplier;
     moveSpeedMultiplier = multiplier;
     SetSpeed(base);
