@@ -159,5 +159,28 @@ void BM_Battle(benchmark::State& state) {
 }
 BENCHMARK(BM_Battle)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// One target search of a brain's sensor in the thick of the crowd: a sphere of 8 units, sorted,
+// with a sight line to each unit found.
+void BM_Sense(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)) / 2);
+    battle.Frame();
+    UnitSensor* sensor = nullptr;
+    std::vector<UnitSensor*> sensors;
+    battle.world->FindObjectsOfType(sensors);
+    for (UnitSensor* s : sensors)
+        if (s->gameObject().name == "Sight") { sensor = s; break; }
+    sensor->lineOfSightBlockers = LayerMask{1u << 15};
+    std::size_t found = 0;
+    const std::size_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        found += sensor->Sense().size();
+        benchmark::ClobberMemory();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["allocs_per_query"] = static_cast<double>(bench::AllocationCount() - before) / iterations;
+    state.counters["units_found"] = static_cast<double>(found) / iterations;
+}
+BENCHMARK(BM_Sense)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace br::game
