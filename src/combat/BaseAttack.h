@@ -3,12 +3,12 @@
 // attack sensor whether anything is in reach, and when something is, performs the attack on the
 // units found, plays its effect and sound and tells listeners (the animator starts the swing).
 // Brains never fire attacks: movement brings the unit into reach and the attack fires by itself.
+#include "effects/BaseCustomEffect.h"
 #include "platform/audio/AudioAssets.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflection.h"
-#include "effects/BaseCustomEffect.h"
 #include "units/UnitSensor.h"
 
 namespace br::game {
