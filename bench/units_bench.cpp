@@ -1,6 +1,6 @@
 // Steady combat: two sides of units on a walkable floor, each with a brain that senses its
 // surroundings every 0.1 s and walks toward its target, a melee attack with its own reach sensor,
-// hit effects from a recycling pool and hit sounds through the headless mixer. Nobody dies, so
+// hit effects from a recycling pool, hit flashes and hit sounds through the headless mixer. Nobody dies, so
 // every measured frame is a frame of the same fight.
 #include "AllocCounter.h"
 
@@ -12,6 +12,7 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/World.h"
+#include "platform/fx/Renderer.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavigationWorld.h"
@@ -24,6 +25,7 @@
 #include "units/UnitMover.h"
 #include "units/UnitSensor.h"
 #include "units/UnitTypes.h"
+#include "units/UnitVFX.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +108,12 @@ struct Battle {
         g.AddComponent<SphereCollider>()->radius = 0.5f;
         auto* core = g.AddComponent<UnitCore>();
         core->maxHP = 1.0e9f;
+        GameObject& body = world->CreateObject("Body", &g.transform());
+        body.AddComponent<Renderer>()->kind = RendererKind::SkinnedMesh;
+        auto* vfx = g.AddComponent<UnitVFX>();
+        vfx->hitSound = &hit;
+        vfx->flashCount = 2;
+        vfx->flashDelay = 0.1f;
         auto* agent = g.AddComponent<NavMeshAgent>();
         agent->radius = 0.5f;
         agent->stoppingDistance = 1.0f;
