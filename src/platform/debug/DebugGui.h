@@ -65,6 +65,9 @@ struct GuiWidget {
 
 class DebugGui : public FrameSystem {
 public:
+    /// True for a backend that draws its widgets itself (Dear ImGui); the frame renderer then
+    /// leaves the overlay out of its own interface pass.
+    virtual bool drawsItself() const { return false; }
     /// Registers in the drawing phase of `world`. With an Input service the screen size follows it.
     explicit DebugGui(World& world, const Input* input = nullptr);
     ~DebugGui() override;

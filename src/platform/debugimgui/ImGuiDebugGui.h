@@ -56,6 +56,7 @@ public:
 
     /// The Input service's pointer, turned to the overlay's top-left origin.
     static GuiPointer PointerFrom(const Input& input);
+    bool drawsItself() const override { return true; }
 
 protected:
     void Present(const std::vector<GuiWidget>& widgets) override;

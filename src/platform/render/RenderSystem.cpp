@@ -28,7 +28,7 @@ void RenderSystem::Step(FramePhase phase) {
 void RenderSystem::RenderNow() {
     builder_.Build(world_, settings_, drawableSize_ ? drawableSize_() : glm::ivec2(1280, 720), list_);
     if (!overlay_) overlay_ = world_.service<DebugGui>();
-    if (overlay_) builder_.AddOverlay(overlay_->lastFrame(), list_);
+    if (overlay_ && !overlay_->drawsItself()) builder_.AddOverlay(overlay_->lastFrame(), list_);
     if (gl_) gl_->Draw(list_, atlas_);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/debugimgui/ImGuiDebugGui.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/OverlayDebugGui.h"
 #include "platform/render/Png.h"
@@ -86,8 +87,25 @@ void WindowedFrontEnd::Install(World& world) {
     if (!world.service<Application>()) world.AddService<Application>();
     if (!world.service<Input>()) world.AddService<Input>(world, *input_);
     if (!world.service<AudioService>()) world.AddService<AudioService>(*audio_);
-    if (!world.service<DebugGui>()) world.AddService<OverlayDebugGui>(world, world.service<Input>());
+    if (!world.service<DebugGui>()) {
+        // The developer overlay on Dear ImGui; the renderer's own interface pass draws it if
+        // ImGui cannot start (no font, say).
+        surface_->Bind();
+        auto& imgui = world.AddService<ImGuiDebugGui>(world, world.service<Input>());
+        std::string error;
+        if (imgui.Init(nullptr, error)) imgui_ = &imgui;
+        else std::fprintf(stderr, "bannerroad: developer overlay: %s; drawing it without Dear ImGui\n", error.c_str());
+        if (!imgui_) world.AddService<OverlayDebugGui>(world, world.service<Input>());
+    }
     render_ = &world.AddService<RenderSystem>(world, [this] { return surface_->drawableSize(); }, gl_.get());
+}
+
+void WindowedFrontEnd::DrawOverlay(World& world) {
+    // After the step, so the overlay answers this frame's pointer, and over the drawn scene.
+    if (!imgui_ || world.service<ImGuiDebugGui>() != imgui_) return;
+    const Input* input = world.service<Input>();
+    imgui_->NewFrame(surface_->drawableSize(), input ? ImGuiDebugGui::PointerFrom(*input) : GuiPointer{});
+    imgui_->Render();
 }
 
 bool WindowedFrontEnd::PumpEvents(World& world) {
@@ -132,6 +150,7 @@ int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::fun
             PumpEvents(world);
             surface_->Bind();
             world.Step(dt);
+            DrawOverlay(world);
             // Nothing is shown until the last frame, but each frame's commands must still reach
             // the driver: software GL otherwise keeps every frame's buffer copies queued (hundreds
             // of megabytes over a minute of frames).
@@ -164,6 +183,7 @@ int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::fun
         last = now;
         surface_->Bind();
         world.Step(static_cast<float>(dt));
+        DrawOverlay(world);
         surface_->Present();
         ++frames;
         if (!world.lastLoadError().empty()) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace br {
+class ImGuiDebugGui;
 class AudioDevice;
 class GlRenderer;
 class GlSurface;
@@ -72,6 +73,9 @@ private:
     bool PumpEvents(World& world);
     bool SaveScreenshot(const FrontEndOptions& options, std::ostream& err);
 
+    void DrawOverlay(World& world);
+
+    ImGuiDebugGui* imgui_ = nullptr; ///< the installed world's overlay, when Dear ImGui started
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<GlSurface> offscreen_;
     GlSurface* surface_ = nullptr;

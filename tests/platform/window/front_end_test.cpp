@@ -1,6 +1,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Application.h"
 #include "platform/core/World.h"
+#include "platform/debug/DebugGui.h"
 #include "platform/fx/Renderer.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
@@ -113,6 +114,46 @@ TEST(WindowedFrontEnd, TakesAPictureOffscreenAfterTheRequestedGameTime) {
     testing::internal::GetCapturedStdout();
     EXPECT_NEAR(world.time().time, 0.5, 1.0 / 60.0 + 1e-9) << "fixed steps up to the requested time";
     ExpectArenaPicture(file, size, camera);
+}
+
+TEST(WindowedFrontEnd, DrawsTheDeveloperOverlayOverTheScene) {
+    const glm::ivec2 size{320, 180};
+    const auto file = std::filesystem::path(BR_BINARY_DIR) / "front-end-overlay.png";
+    std::filesystem::remove(file);
+    WindowedFrontEnd front;
+    World world;
+    BuildScene(world);
+    FrontEndOptions o;
+    o.size = size;
+    o.screenshot = file;
+    o.seconds = 0.2;
+    o.offscreenOnly = true;
+    std::ostringstream err;
+    ASSERT_TRUE(front.Open(o, err)) << err.str();
+    front.Install(world);
+    auto* gui = world.service<DebugGui>();
+    ASSERT_NE(gui, nullptr);
+    EXPECT_TRUE(gui->drawsItself()) << "the windowed overlay is drawn by Dear ImGui";
+    gui->Draw.Subscribe([](DebugGui& g) {
+        GuiStyle red = GuiStyle::Label();
+        red.textColor = {1, 0, 0, 1};
+        red.fontSize = 48;
+        g.BeginArea({0, 0, 160, 70});
+        g.Label("HHHH", red);
+        g.EndArea();
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(front.Run(world, o, {}, err), 0) << err.str();
+    testing::internal::GetCapturedStdout();
+    const Picture pic = Load(file);
+    ASSERT_TRUE(pic.rgba);
+    int red = 0;
+    for (int x = 0; x < 160; ++x)
+        for (int y = size.y - 70; y < size.y; ++y) {
+            const glm::vec3 c = pic.At({x, y});
+            red += c.r > 0.7f && c.g < 0.25f && c.b < 0.25f;
+        }
+    EXPECT_GT(red, 100) << "the overlay's red label shows in the top-left corner";
 }
 
 TEST(WindowedFrontEnd, OpensARealWindowWhenThereIsADisplay) {
