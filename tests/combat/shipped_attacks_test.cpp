@@ -55,9 +55,17 @@ TEST_F(ShippedAttacks, TheTier3WarriorsClipOpensTheShieldThenTheSwordWindow) {
     UnitCore& dummy = Dummy("Dummy", {0, 0, 1.3f}, hits);
     AttackLog log;
     log.Listen(*attack, *world);
+    // The reach sensor's shifter sits below the attack and hears it.
+    UnitSensor* reach = attack->attackSensor.get();
+    ASSERT_NE(reach, nullptr);
+    std::vector<LayerMask> blockersAtAttack;
+    attack->AttackEvent.Subscribe([&](const UnitList&) { blockersAtAttack.push_back(reach->lineOfSightBlockers); });
+    EXPECT_EQ(reach->lineOfSightBlockers, Mask(kWallLayer)); // at rest
 
     const float dt = 1.0f / 60.0f;
     while (world->time().time < 3.0) world->Step(dt);
+    ASSERT_FALSE(blockersAtAttack.empty());
+    EXPECT_EQ(blockersAtAttack[0], LayerMask{}); // sees through walls while fighting
     ASSERT_GE(log.entries.size(), 2u);
     EXPECT_NEAR(log.entries[0].time, attack->cooldown, 2 * dt);
     // Each attack: one shield blow while its window is open (0.1-0.3 s into the clip) and one
