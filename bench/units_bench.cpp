@@ -165,7 +165,7 @@ void BM_Battle(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(frames) * kDt));
     UnitCore::AnyDamage().Unsubscribe(token);
 }
-BENCHMARK(BM_Battle)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Battle)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 // One target search of a brain's sensor in the thick of the crowd: a sphere of 8 units, sorted,
 // with a sight line to each unit found.

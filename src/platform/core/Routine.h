@@ -12,6 +12,7 @@
 // phase when its wait is over. It ends when it returns, when it is stopped through its handle, or
 // when its owner is deactivated or destroyed.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
@@ -21,6 +22,11 @@ namespace br {
 
 class RoutineScheduler;
 
+namespace detail {
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+} // namespace detail
+
 enum class WaitKind : std::uint8_t { None, NextFrame, GameTime, RealTime, Condition };
 
 class Routine {
@@ -28,6 +34,11 @@ public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         std::uint32_t slot = 0;
+
+        // Routine frames come from a free list kept per size class: hit flashes and sweeps start
+        // routines all through a fight, and the heap must not see every one of them.
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
 
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
