@@ -79,7 +79,7 @@ fs::path DataDirectory(std::optional<fs::path> override) {
     if (override && !override->empty()) {
         dir = *override;
     } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
-        // The base directory spec says a relative value is to be ignored.
+        // XDG base directories: a relative value is to be ignored.
         dir = fs::path(xdg) / kAppFolder;
     } else if (fs::path home = HomeDirectory(); !home.empty()) {
         dir = home / ".local" / "share" / kAppFolder;
