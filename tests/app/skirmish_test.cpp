@@ -140,7 +140,7 @@ TEST_F(Skirmish, APictureMidFightShowsBothUnitsAndTheirBars) {
     fo.size = {640, 360};
     fo.screenshot = file;
     fo.seconds = 2.35; // just after the first blows: both bars down, numbers in the air
-    fo.offscreenOnly = !std::getenv("DISPLAY");
+    fo.offscreenOnly = true; // a real window could lose focus to another test's, and focus loss pauses the game
     std::ostringstream err;
     ASSERT_TRUE(front.Open(fo, err)) << err.str();
     app::GameSession session;
