@@ -56,6 +56,11 @@ struct NavigationWorld::Impl {
     std::vector<NavMeshAgent*> slots; ///< crowd index -> agent
     float tileWorld = 0.0f;
     int carved = 0;
+    // The last destination snapped to the mesh: a squad handed one goal asks for the same point
+    // once per agent per frame. Only good while the mesh stays as it was.
+    bool goalCached = false;
+    glm::vec3 goalAsked{0.0f}, goalSnapped{0.0f};
+    dtPolyRef goalRef = 0;
 
     ~Impl() { Destroy(); }
     void Destroy() {
@@ -68,6 +73,7 @@ struct NavigationWorld::Impl {
         tiles = nullptr;
         mesh = nullptr;
         carved = 0;
+        goalCached = false;
         std::fill(slots.begin(), slots.end(), nullptr);
     }
 
@@ -151,6 +157,16 @@ struct NavigationWorld::Impl {
         if (dtStatusFailed(query->findNearestPoly(V(p), ext, &filter, &ref, nearest)) || !ref) return 0;
         out = G(nearest);
         return ref;
+    }
+
+    dtPolyRef NearestDestination(const glm::vec3& target, glm::vec3& out) {
+        if (!goalCached || target != goalAsked) {
+            goalRef = Nearest(target, kDestinationSearch, goalSnapped);
+            goalAsked = target;
+            goalCached = true;
+        }
+        out = goalSnapped;
+        return goalRef;
     }
 };
 
@@ -311,7 +327,11 @@ static dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxRadius) {
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.acceleration, 0.0f);
     p.maxSpeed = a.isStopped ? 0.0f : std::max(a.speed, 0.0f);
-    p.collisionQueryRange = p.radius * 12.0f;
+    // How far an agent looks for others and for walls. The crowd's grid hands back only the first
+    // 32 agents it finds in that square, in cell order rather than by distance, so in a packed
+    // crowd a wider square can leave out the agents right next to this one (and costs more to
+    // steer through). Eight radii still gives a head-on pair room to sidestep cleanly.
+    p.collisionQueryRange = p.radius * 8.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
@@ -358,7 +378,7 @@ bool NavigationWorld::RequestDestination(NavMeshAgent& agent, const glm::vec3& t
     if (agent.crowdIndex_ < 0) return false;
     const dtCrowdAgent* ag = impl_->crowd->getAgent(agent.crowdIndex_);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
-    const dtPolyRef ref = impl_->Nearest(target, kDestinationSearch, snapped);
+    const dtPolyRef ref = impl_->NearestDestination(target, snapped);
     if (!ref) return false;
     const double now = world_.time().time;
     dtCrowdAgent* edit = impl_->crowd->getEditableAgent(agent.crowdIndex_);
@@ -619,6 +639,7 @@ void NavigationWorld::SyncObstacles() {
     bool upToDate = false;
     for (int guard = 0; guard < 1024 && !upToDate; ++guard)
         if (dtStatusFailed(tc.update(0.0f, impl_->mesh, &upToDate))) break;
+    impl_->goalCached = false; // the remembered goal's polygon may have been cut away
 
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0 || a->mode_ != NavMeshAgent::Mode::Path || a->arrived_) continue;
