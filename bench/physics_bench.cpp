@@ -9,12 +9,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -24,17 +22,11 @@ namespace {
 
 using namespace br;
 
-// Bullet allocates through malloc, out of sight of operator new: count its calls too, so that
-// allocs_per_* covers the engine as well as our code.
-void* CountedBulletAlloc(std::size_t n) {
-    bench::AllocationCounter().fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
+// Bullet's memory never passes through operator new: count the engine's own trips to the heap too,
+// so that allocs_per_* covers the engine as well as our code.
+std::size_t HeapAllocations() {
+    return bench::AllocationCount() + static_cast<std::size_t>(PhysicsWorld::engineHeapAllocations());
 }
-void BulletFree(void* p) { std::free(p); }
-const bool kBulletCounted = [] {
-    btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree);
-    return true;
-}();
 
 constexpr float kLevelSize = 80.0f; // a level's fighting area, in world units per side
 
@@ -48,6 +40,21 @@ public:
     void OnUpdate() override {
         const float a = static_cast<float>(time().time) + phase;
         transform().SetPosition(centre + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * radius);
+    }
+};
+
+// Walks in bursts and stands between them, as units do when they reach a foe and fight it: a
+// collider that stops moving settles into the broadphase's tree of still objects and leaves it
+// again when it walks on.
+class Stepper final : public Behaviour {
+    BR_COMPONENT(Stepper)
+public:
+    glm::vec3 centre{0.0f};
+    float phase = 0.0f;
+    void OnUpdate() override {
+        const float t = static_cast<float>(time().time) + phase;
+        if (std::sin(t * 3.0f) < 0.0f) return; // standing
+        transform().SetPosition(centre + glm::vec3(std::cos(t), 0.0f, std::sin(t)) * 3.0f);
     }
 };
 
@@ -91,13 +98,13 @@ void RunQueries(benchmark::State& state, Crowd& crowd, Query&& query) {
     std::size_t i = 0, found = 0;
     for (int warm = 0; warm < 512; ++warm) found += static_cast<std::size_t>(query(warm & 255));
     found = 0;
-    const std::size_t before = bench::AllocationCount();
+    const std::size_t before = HeapAllocations();
     for (auto _ : state) {
         found += static_cast<std::size_t>(query(i++ & 255));
         benchmark::ClobberMemory();
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["allocs_per_query"] = static_cast<double>(bench::AllocationCount() - before) / n;
+    state.counters["allocs_per_query"] = static_cast<double>(HeapAllocations() - before) / n;
     state.counters["found_per_query"] = static_cast<double>(found) / n;
     (void)crowd;
 }
@@ -160,12 +167,45 @@ void BM_ContactStep(benchmark::State& state) {
     const int warmFrames = static_cast<int>(state.range(1));
     for (int f = 0; f < warmFrames; ++f) world.Step(1.0f / 60.0f);
     contacts = 0;
-    const std::size_t before = bench::AllocationCount();
+    const std::size_t before = HeapAllocations();
     for (auto _ : state) world.Step(1.0f / 60.0f);
     const double n = static_cast<double>(state.iterations());
-    state.counters["allocs_per_step"] = static_cast<double>(bench::AllocationCount() - before) / n;
+    state.counters["allocs_per_step"] = static_cast<double>(HeapAllocations() - before) / n;
     state.counters["contacts_per_step"] = static_cast<double>(contacts) / n;
     state.counters["colliders"] = static_cast<double>(physics.colliderCount());
+}
+
+// 200 unit colliders (no bodies, as in a fight) walking and standing by turns, among 50 trigger
+// volumes: one whole frame per iteration.
+void BM_StopAndGoStep(benchmark::State& state) {
+    World world;
+    world.AddService<PhysicsWorld>(world);
+    std::size_t contacts = 0;
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> pos(-kLevelSize / 2, kLevelSize / 2);
+    for (int i = 0; i < 50; ++i) {
+        GameObject& g = world.CreateObject("zone");
+        g.transform().SetPosition({pos(rng), 0.0f, pos(rng)});
+        auto* box = g.AddComponent<BoxCollider>();
+        box->size = glm::vec3(6.0f, 3.0f, 6.0f);
+        box->isTrigger = true;
+        g.AddComponent<ContactCounter>()->count = &contacts;
+    }
+    const int units = static_cast<int>(state.range(0));
+    for (int i = 0; i < units; ++i) {
+        GameObject& g = world.CreateObject("unit");
+        auto* walk = g.AddComponent<Stepper>();
+        walk->centre = {pos(rng), 0.0f, pos(rng)};
+        walk->phase = static_cast<float>(i) * 0.37f;
+        g.AddComponent<SphereCollider>()->radius = 0.5f;
+    }
+    for (int f = 0; f < 600; ++f) world.Step(1.0f / 60.0f);
+    contacts = 0;
+    const std::size_t before = HeapAllocations();
+    for (auto _ : state) world.Step(1.0f / 60.0f);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] = static_cast<double>(HeapAllocations() - before) / n;
+    state.counters["contacts_per_step"] = static_cast<double>(contacts) / n;
 }
 
 } // namespace
@@ -174,3 +214,4 @@ BENCHMARK(BM_OverlapSphere)->Arg(200)->Arg(2000);
 BENCHMARK(BM_OverlapBox)->Arg(200)->Arg(2000);
 BENCHMARK(BM_Linecast)->Arg(200)->Arg(2000);
 BENCHMARK(BM_ContactStep)->Args({200, 600})->Args({200, 6000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StopAndGoStep)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -17,6 +17,10 @@
 
 namespace br::physics_detail {
 
+/// Routes Bullet's allocations to this module's block pool (EnginePool.cpp). Call before any
+/// Bullet object exists; later calls do nothing.
+void InstallEnginePool();
+
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -172,8 +172,17 @@ PhysicsWorld::Impl::~Impl() {
     while (!colliders.empty()) RemoveCollider(*colliders.back()->collider);
 }
 
+namespace {
+std::unique_ptr<PhysicsWorld::Impl> NewImpl(World& world, const LayerCollisionMatrix& matrix, const PhysicsSettings& settings) {
+    // Nothing outside this module makes Bullet objects, so the first world's engine state is the
+    // first Bullet memory of the process: the pool goes in just before it.
+    physics_detail::InstallEnginePool();
+    return std::make_unique<PhysicsWorld::Impl>(world, matrix, settings);
+}
+} // namespace
+
 PhysicsWorld::PhysicsWorld(World& world, const LayerCollisionMatrix& matrix, const PhysicsSettings& settings)
-    : world_(world), impl_(std::make_unique<Impl>(world, matrix, settings)) {
+    : world_(world), impl_(NewImpl(world, matrix, settings)) {
     world_.AddSystem(FramePhase::Contacts, *this);
 }
 

@@ -94,6 +94,12 @@ public:
     std::size_t colliderCount() const;        ///< colliders in the world
     std::size_t movingBodyCount() const;      ///< non-kinematic bodies in the world
     std::uint64_t dynamicsStepCount() const;  ///< fixed dynamics steps taken since creation
+    /// Times the physics engine went to the heap in this process. Its small blocks come from free
+    /// lists that go there only to grow, so steady frames add nothing.
+    static std::uint64_t engineHeapAllocations();
+    /// Engine blocks handed out and not yet given back, in this process: a count that does not come
+    /// back once a world is gone is a leak.
+    static std::uint64_t engineBlocksInUse();
 
     struct Impl;
 
