@@ -70,6 +70,8 @@ private:
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, FileContext& ctx, GameObject* pre,
                             const std::vector<Component*>* preComponents);
     GameObject* BuildInstance(const nlohmann::json& j, Transform* parent, FileContext& ctx);
+    /// The "children" of an object or an instance, built below `parent`.
+    void BuildChildren(const nlohmann::json& j, Transform& parent, FileContext& ctx);
     void ApplyObjectProperties(const nlohmann::json& j, GameObject& g, FileContext& ctx);
     void ApplyOverride(const nlohmann::json& j, GameObject& copy, FileContext& ctx, std::set<const GameObject*>& seen);
     bool ReadLayer(const nlohmann::json& j, int& layer, FileContext& ctx);

@@ -219,16 +219,20 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& j, Transform* paren
                 }
             }
     }
-    if (auto children = j.find("children"); children != j.end()) {
-        LoadContext::Scope at(ctx, "children");
-        std::size_t n = 0;
-        if (codec::ArraySize(*children, ctx, n))
-            for (std::size_t i = 0; i < n; ++i) {
-                LoadContext::Scope ci(ctx, i);
-                BuildEntry((*children)[i], &g.transform(), ctx);
-            }
-    }
+    BuildChildren(j, g.transform(), ctx);
     return &g;
+}
+
+void ContentLoader::BuildChildren(const nlohmann::json& j, Transform& parent, FileContext& ctx) {
+    auto children = j.find("children");
+    if (children == j.end()) return;
+    LoadContext::Scope at(ctx, "children");
+    std::size_t n = 0;
+    if (!codec::ArraySize(*children, ctx, n)) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        LoadContext::Scope ci(ctx, i);
+        BuildEntry((*children)[i], &parent, ctx);
+    }
 }
 
 GameObject* ContentLoader::BuildInstance(const nlohmann::json& j, Transform* parent, FileContext& ctx) {
@@ -278,15 +282,7 @@ GameObject* ContentLoader::BuildInstance(const nlohmann::json& j, Transform* par
                 ApplyOverride((*overrides)[i], copy, ctx, seen);
             }
     }
-    if (auto children = j.find("children"); children != j.end()) {
-        LoadContext::Scope at(ctx, "children");
-        std::size_t n = 0;
-        if (codec::ArraySize(*children, ctx, n))
-            for (std::size_t i = 0; i < n; ++i) {
-                LoadContext::Scope ci(ctx, i);
-                BuildEntry((*children)[i], &copy.transform(), ctx);
-            }
-    }
+    BuildChildren(j, copy.transform(), ctx);
     return &copy;
 }
 
