@@ -16,6 +16,12 @@ namespace {
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+/// A float vertex attribute read from the bound buffer, `offset` bytes into each vertex.
+void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, Offset(offset));
+}
+
 bool Compile(GLenum type, bool gles, const char* body, GLuint& out, std::string& error) {
     const GLuint s = glCreateShader(type);
     const char* parts[2] = {shaders::Prelude(gles), body};
@@ -127,12 +133,9 @@ bool GlRenderer::Init(std::string& error) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, hullNormal)));
+        FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
+        FloatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
+        FloatAttribute(2, 3, stride, offsetof(MeshVertex, hullNormal));
         for (GLuint a = 3; a <= 13; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -148,14 +151,10 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
     {
         const auto stride = static_cast<GLsizei>(sizeof(FxVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(FxVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(FxVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(FxVertex, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(FxVertex, softness)));
+        FloatAttribute(0, 3, stride, offsetof(FxVertex, position));
+        FloatAttribute(1, 2, stride, offsetof(FxVertex, uv));
+        FloatAttribute(2, 4, stride, offsetof(FxVertex, color));
+        FloatAttribute(3, 1, stride, offsetof(FxVertex, softness));
     }
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -164,16 +163,11 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
     {
         const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, local)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, fill)));
+        FloatAttribute(0, 2, stride, offsetof(UiVertex, position));
+        FloatAttribute(1, 2, stride, offsetof(UiVertex, uv));
+        FloatAttribute(2, 4, stride, offsetof(UiVertex, color));
+        FloatAttribute(3, 2, stride, offsetof(UiVertex, local));
+        FloatAttribute(4, 2, stride, offsetof(UiVertex, fill));
     }
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
