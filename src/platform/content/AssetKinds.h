@@ -70,24 +70,11 @@ public:
                   [check](const nlohmann::json& doc, AssetContext& ctx) -> std::unique_ptr<Asset> {
                       auto asset = std::make_unique<T>();
                       const std::size_t before = ctx.errorCount();
-                      codec::LoadFields(asset.get(), StructTypeInfoOf<T>(), doc, ctx);
+                      codec::LoadFields(asset.get(), StructTypeInfo<T>(), doc, ctx);
                       if (check) check(doc, *asset, ctx);
                       if (ctx.errorCount() != before) return nullptr;
                       return asset;
                   }});
-    }
-
-    /// The declared fields of an asset type (built once).
-    template <class T>
-    static const TypeInfo& StructTypeInfoOf() {
-        static const TypeInfo info = [] {
-            TypeInfo i;
-            i.name = codec::TypeLabel(typeid(T));
-            TypeBuilder<T> builder(i);
-            T::Describe(builder);
-            return i;
-        }();
-        return info;
     }
 };
 

@@ -509,6 +509,8 @@ template <class S>
 inline constexpr bool kIsDescribedStruct = std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
                                            requires(TypeBuilder<S>& b) { S::Describe(b); };
 
+/// The declared fields of any type with a static Describe (described structs, asset types), built
+/// once.
 template <class S>
 const TypeInfo& StructTypeInfo() {
     static const TypeInfo info = [] {

@@ -25,7 +25,7 @@ char32_t SpriteShape::codepoint() const { return DecodeSingleCodepoint(character
 std::unique_ptr<Asset> ParseSprite(const nlohmann::json& doc, AssetContext& ctx) {
     auto sprite = std::make_unique<Sprite>();
     const std::size_t before = ctx.errorCount();
-    codec::LoadFields(sprite.get(), AssetKinds::StructTypeInfoOf<Sprite>(), doc, ctx);
+    codec::LoadFields(sprite.get(), StructTypeInfo<Sprite>(), doc, ctx);
     if (ctx.errorCount() != before) return nullptr;
 
     // What the field codecs cannot see: relations between fields, and what each kind needs.
