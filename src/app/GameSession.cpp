@@ -83,12 +83,7 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     AddServices(o, err, devices);
     TraceEvents();
 
-    // Every scene gets its walkable mesh as soon as its objects exist, before any creation hook.
-    std::vector<SceneEntry> scenes = content_->SceneEntries();
-    for (SceneEntry& s : scenes) {
-        s.build = [inner = std::move(s.build)](World& w, std::string& e) { return inner(w, e) && BuildNavMesh(w, e); };
-    }
-    world_->SetBuildList(std::move(scenes));
+    world_->SetBuildList(PlayableScenes(*content_));
 
     const int first = o.scene.value_or(0);
     if (first >= world_->sceneCount()) {
@@ -202,6 +197,14 @@ void GameSession::TraceLevel() {
         const auto* g = game::GameManager::instance();
         trace_.Write("LevelEnded", {{"success", g && g->isLevelSuccessful}});
     });
+}
+
+std::vector<SceneEntry> PlayableScenes(const ContentLibrary& content) {
+    // Every scene gets its walkable mesh as soon as its objects exist, before any creation hook.
+    std::vector<SceneEntry> scenes = content.SceneEntries();
+    for (SceneEntry& s : scenes)
+        s.build = [inner = std::move(s.build)](World& w, std::string& e) { return inner(w, e) && BuildNavMesh(w, e); };
+    return scenes;
 }
 
 bool ValidateContentFolder(const std::filesystem::path& contentDir, std::ostream& out) {

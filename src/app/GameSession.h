@@ -57,6 +57,9 @@ private:
     std::unique_ptr<World> world_;
 };
 
+/// The content's scenes by build index, each building its walkable mesh once its objects exist.
+std::vector<SceneEntry> PlayableScenes(const ContentLibrary& content);
+
 /// Loads every file under `contentDir`, prints every error to `out`; true when there are none.
 bool ValidateContentFolder(const std::filesystem::path& contentDir, std::ostream& out);
 

@@ -2,6 +2,7 @@
 // loads its levels: ground and a wall for the walkable mesh, a trigger gate, a blocker switched on
 // by the test, and a walking agent with a kinematic body.
 #include "app/Catalogue.h"
+#include "app/GameSession.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavigationWorld.h"
@@ -32,10 +33,7 @@ struct Walkway : ::testing::Test {
         world = std::make_unique<World>();
         world->AddService<PhysicsWorld>(*world, LayerCollisionMatrix::FromMasks(content->project().collisionMatrix));
         world->AddService<NavigationWorld>(*world);
-        auto scenes = content->SceneEntries();
-        for (auto& s : scenes)
-            s.build = [inner = std::move(s.build)](World& w, std::string& e) { return inner(w, e) && BuildNavMesh(w, e); };
-        world->SetBuildList(std::move(scenes));
+        world->SetBuildList(app::PlayableScenes(*content));
         ASSERT_TRUE(world->LoadScene(0));
         ASSERT_EQ(world->lastLoadError(), "");
     }
