@@ -1,6 +1,6 @@
 #include "app/GameSession.h"
 
-#include "app/Catalogue.h"
+#include "app/catalogue/Catalogue.h"
 #include "app/TeeAudioDevice.h"
 #include "flow/GameManager.h"
 #include "ui/CanvasManager.h"

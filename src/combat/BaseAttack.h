@@ -9,13 +9,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflection.h"
+#include "units/AttackSignal.h"
 #include "units/UnitSensor.h"
 
 namespace br::game {
 
 class UnitCore;
 
-class BaseAttack : public Behaviour {
+class BaseAttack : public AttackSignal {
 public:
     /// Seconds before the next look after a look that found nobody in reach.
     static constexpr float kRetryDelay = 0.1f;
@@ -40,9 +41,6 @@ public:
     Ref<BaseCustomEffect> attackEffect; ///< optional, played when the attack fires
     Ref<UnitSensor> attackSensor;     ///< decides whether and whom to attack
 
-    /// (the units the attack sensor found) after each attack; the list is the sensor's own and is
-    /// only good during the call.
-    Event<const UnitList&> AttackEvent;
     /// While set, the countdown stands still and nothing fires (the scorpion's evade).
     bool block = false;
 

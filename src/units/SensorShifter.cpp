@@ -1,14 +1,14 @@
 #include "units/SensorShifter.h"
 
 #include "platform/core/Time.h"
-#include "combat/BaseAttack.h"
+#include "units/AttackSignal.h"
 
 namespace br::game {
 
 void SensorShifter::OnCreate() {
     sensor = GetComponent<UnitSensor>();
     if (sensor) sensor->lineOfSightBlockers = deactiveLayers;
-    if (auto* attack = GetComponentInParent<BaseAttack>(true)) attack->AttackEvent.Subscribe(this, &SensorShifter::OnAttack);
+    if (auto* attack = GetComponentInParent<AttackSignal>(true)) attack->AttackEvent.Subscribe(this, &SensorShifter::OnAttack);
 }
 
 void SensorShifter::OnAttack(const UnitList& /*units*/) {

@@ -1,9 +1,9 @@
 #include "units/UnitAnimator.h"
 
-#include "combat/BaseAttack.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/math/MathUtil.h"
+#include "units/AttackSignal.h"
 #include "units/BaseBrain.h"
 #include "units/UnitMover.h"
 
@@ -13,7 +13,7 @@ void UnitAnimator::OnCreate() {
     mover = GetComponent<UnitMover>();
     animator = GetComponentInChildren<Animator>(true);
     brain = GetComponent<BaseBrain>();
-    if (auto* attack = GetComponent<BaseAttack>()) attack->AttackEvent.Subscribe(this, &UnitAnimator::OnAttack);
+    if (auto* attack = GetComponent<AttackSignal>()) attack->AttackEvent.Subscribe(this, &UnitAnimator::OnAttack);
     if (hasLockOn && brain) brain->UnitSensedEvent.Subscribe(this, &UnitAnimator::OnLockedOn);
     lastPos = transform().position();
 }

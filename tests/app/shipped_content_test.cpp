@@ -1,6 +1,6 @@
 // The content that ships loads without an error and runs: every scene of the build list, and
 // the template instanced twice with its overrides.
-#include "app/Catalogue.h"
+#include "app/catalogue/Catalogue.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/content/ContentLibrary.h"
 

@@ -1,7 +1,7 @@
 // Physics and walking agents together, in a scene loaded from a content fixture the way the game
 // loads its levels: ground and a wall for the walkable mesh, a trigger gate, a blocker switched on
 // by the test, and a walking agent with a kinematic body.
-#include "app/Catalogue.h"
+#include "app/catalogue/Catalogue.h"
 #include "app/GameSession.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/nav/NavMeshAgent.h"

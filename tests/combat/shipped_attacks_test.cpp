@@ -1,6 +1,6 @@
 #include "CombatFixture.h"
 
-#include "app/Catalogue.h"
+#include "app/catalogue/Catalogue.h"
 #include "combat/DoubleSweepMeleeAttack.h"
 #include "combat/MeleeAttack.h"
 #include "combat/SweepMeleeAttack.h"

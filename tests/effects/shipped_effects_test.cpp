@@ -1,6 +1,6 @@
 #include "EffectsFixture.h"
 
-#include "app/Catalogue.h"
+#include "app/catalogue/Catalogue.h"
 #include "effects/DeathEffectPoolable.h"
 #include "effects/EffectsTypes.h"
 #include "effects/ParticlePoolable.h"

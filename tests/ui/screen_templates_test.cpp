@@ -2,7 +2,7 @@
 // scene and the home scene hold them.
 #include "ScreensFixture.h"
 
-#include "app/Catalogue.h"
+#include "app/catalogue/Catalogue.h"
 #include "audio/SoundManager.h"
 #include "course/CameraManager.h"
 #include "flow/DifficultyManager.h"

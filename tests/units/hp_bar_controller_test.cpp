@@ -1,6 +1,6 @@
 #include "PresentationFixture.h"
 
-#include "app/Catalogue.h"
+#include "app/catalogue/Catalogue.h"
 #include "course/CameraManager.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/camera/Camera.h"

@@ -1,4 +1,4 @@
-#include "app/Catalogue.h"
+#include "app/catalogue/Catalogue.h"
 
 #include "audio/AudioTypes.h"
 #include "combat/CombatTypes.h"

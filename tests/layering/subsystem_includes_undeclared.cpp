@@ -1,0 +1,2 @@
+// Must not compile: units is below combat and does not declare it.
+#include "combat/BaseAttack.h"
