@@ -5,6 +5,7 @@
 #include "course/CourseTypes.h"
 #include "effects/EffectsTypes.h"
 #include "flow/FlowTypes.h"
+#include "heroes/HeroesTypes.h"
 #include "pooling/PoolingTypes.h"
 #include "ui/ScreenTypes.h"
 #include "units/UnitTypes.h"
@@ -45,6 +46,7 @@ void RegisterEverything() {
     game::RegisterEffectsTypes();
     game::RegisterUnitTypes();
     game::RegisterCombatTypes();
+    game::RegisterHeroesTypes();
 }
 
 } // namespace br::app
