@@ -3,6 +3,7 @@
 #include "audio/AudioTypes.h"
 #include "combat/CombatTypes.h"
 #include "course/CourseTypes.h"
+#include "economy/EconomyTypes.h"
 #include "effects/EffectsTypes.h"
 #include "flow/FlowTypes.h"
 #include "heroes/HeroesTypes.h"
@@ -47,6 +48,7 @@ void RegisterEverything() {
     game::RegisterUnitTypes();
     game::RegisterCombatTypes();
     game::RegisterHeroesTypes();
+    game::RegisterEconomyTypes();
 }
 
 } // namespace br::app
