@@ -48,27 +48,63 @@ ScriptedInputSource& ScriptedInputSource::SetFocus(double time, bool focused) {
     return *this;
 }
 
+ScriptedInputSource& ScriptedInputSource::Key(double time, KeyboardStick::Direction key, bool down) {
+    Event e{Kind::Key, time, time, {}, down, 0};
+    e.key = key;
+    Add(e);
+    return *this;
+}
+
+void ScriptedInputSource::PressAt(glm::vec2 position) {
+    position_ = position;
+    if (!held_) {
+        held_ = true;
+        ++presses_;
+    }
+}
+
+void ScriptedInputSource::ReleasePress() {
+    if (!held_) return;
+    held_ = false;
+    keysHeld_ = false;
+    ++releases_;
+}
+
+void ScriptedInputSource::UpdateKeys() {
+    if (held_ && !keysHeld_) return; // a scripted press wins
+    if (!keyboard_.any()) {
+        ReleasePress();
+        return;
+    }
+    dragging_ = false;
+    if (!keysHeld_) PressAt(keyboard_.rest * screenSize_);
+    keysHeld_ = true;
+    position_ = keyboard_.Position(screenSize_);
+}
+
 void ScriptedInputSource::Apply(const Event& e) {
     switch (e.kind) {
     case Kind::Press:
         dragging_ = false;
-        position_ = e.position;
-        if (!held_) {
-            held_ = true;
-            ++presses_;
-        }
+        if (keysHeld_) ReleasePress(); // the finger takes over from the keys: a new gesture
+        PressAt(e.position);
         break;
     case Kind::Release:
-        if (held_) {
-            held_ = false;
-            ++releases_;
-        }
+        if (keysHeld_) break; // the keys' press ends with the keys
+        ReleasePress();
+        UpdateKeys();
         break;
     case Kind::Move:
+        if (keysHeld_) break;
         dragging_ = false;
         position_ = e.position;
         break;
+    case Kind::Key:
+        keyboard_.Set(e.key, e.flag);
+        UpdateKeys();
+        break;
     case Kind::Drag:
+        if (keysHeld_) break;
         dragging_ = true;
         dragFrom_ = position_;
         dragTo_ = e.position;

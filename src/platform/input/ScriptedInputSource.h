@@ -7,7 +7,12 @@
 // reached it (within 0.1 ms, so that 0.5 s is frame 30 at 60 frames per second whatever the float
 // rounding). An event appended with a time already past happens at the next poll. Events with
 // equal times keep the order they were added in.
+//
+// Direction keys steer as they do in the window (KeyboardStick): while no scripted press is held
+// they emulate a drag from the rest point; a scripted press takes over from them, and when it is
+// released keys still down take over again.
 #include "platform/input/InputSource.h"
+#include "platform/input/KeyboardStick.h"
 
 #include <vector>
 
@@ -28,6 +33,8 @@ public:
     /// Press at `time` and release `duration` seconds later at the same place.
     ScriptedInputSource& Tap(double time, glm::vec2 position, double duration = 0.05);
     ScriptedInputSource& SetFocus(double time, bool focused);
+    /// A direction key goes down or up.
+    ScriptedInputSource& Key(double time, KeyboardStick::Direction key, bool down);
     /// Takes effect at the next poll.
     void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
 
@@ -41,22 +48,28 @@ public:
     std::size_t pendingCount() const { return events_.size() + (dragging_ ? 1u : 0u); }
 
 private:
-    enum class Kind { Press, Release, Move, Drag, Focus };
+    enum class Kind { Press, Release, Move, Drag, Focus, Key };
     struct Event {
         Kind kind;
         double time;
         double end; ///< drags only
         glm::vec2 position;
-        bool flag;
+        bool flag; ///< focus gained, key down
         std::uint64_t order;
+        KeyboardStick::Direction key = KeyboardStick::Direction::Up;
     };
     void Add(Event e);
     void Apply(const Event& e);
+    void PressAt(glm::vec2 position);
+    void ReleasePress();
+    void UpdateKeys();
 
     std::vector<Event> events_; ///< not yet played, sorted by (time, order)
     glm::vec2 screenSize_;
     glm::vec2 position_{0.0f};
     bool held_ = false;
+    bool keysHeld_ = false; ///< the press in progress is the keys' emulated one
+    KeyboardStick keyboard_;
     bool focused_ = true;
     bool cursorVisible_ = true;
     int presses_ = 0;

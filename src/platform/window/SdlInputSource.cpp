@@ -31,17 +31,14 @@ void SdlInputSource::Release() {
 }
 
 void SdlInputSource::UpdateKeys() {
-    const glm::vec2 dir{(right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f), (up_ ? 1.0f : 0.0f) - (down_ ? 1.0f : 0.0f)};
     if (source_ == Source::Mouse || source_ == Source::Touch) return; // a real press wins
-    if (!(up_ || down_ || left_ || right_)) {
+    if (!keyboard.any()) {
         if (source_ == Source::Keys) Release();
         return;
     }
     const glm::vec2 screen(drawable_);
-    const glm::vec2 rest = keyboardRest * screen;
-    if (source_ != Source::Keys) Press(Source::Keys, rest);
-    // Opposite keys cancel to a centred stick, still held: no drag ends until every key is up.
-    position_ = dir == glm::vec2(0.0f) ? rest : rest + glm::normalize(dir) * (keyboardReach * screen.x);
+    if (source_ != Source::Keys) Press(Source::Keys, keyboard.rest * screen);
+    position_ = keyboard.Position(screen);
 }
 
 bool SdlInputSource::HandleEvent(const SDL_Event& e) {
@@ -80,11 +77,12 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
+        using Direction = KeyboardStick::Direction;
         switch (e.key.keysym.scancode) {
-        case SDL_SCANCODE_W: case SDL_SCANCODE_UP: up_ = down; break;
-        case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: down_ = down; break;
-        case SDL_SCANCODE_A: case SDL_SCANCODE_LEFT: left_ = down; break;
-        case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: right_ = down; break;
+        case SDL_SCANCODE_W: case SDL_SCANCODE_UP: keyboard.Set(Direction::Up, down); break;
+        case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: keyboard.Set(Direction::Down, down); break;
+        case SDL_SCANCODE_A: case SDL_SCANCODE_LEFT: keyboard.Set(Direction::Left, down); break;
+        case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: keyboard.Set(Direction::Right, down); break;
         default: return false;
         }
         UpdateKeys();
@@ -94,7 +92,7 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             focused_ = false;
             // A press cannot outlive the focus: the release would never arrive.
-            up_ = down_ = left_ = right_ = false;
+            keyboard.Clear();
             Release();
             return true;
         }

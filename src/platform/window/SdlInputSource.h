@@ -3,11 +3,10 @@
 // the primary pointer (a second finger is ignored until the first lifts). Positions are drawable
 // pixels with the origin at the bottom-left, as the game reads them.
 //
-// Keyboard steering: players without a touch screen expect W A S D and the arrow keys to move.
-// While no real press is held, those keys emulate a joystick drag: a press at a rest point, the
-// pointer held at rest + direction x reach, and a release when the last key lifts. A real press
+// W A S D and the arrow keys steer too (KeyboardStick) while no real press is held; a real press
 // takes over from the keys at once.
 #include "platform/input/InputSource.h"
+#include "platform/input/KeyboardStick.h"
 
 #include <cstdint>
 
@@ -27,10 +26,8 @@ public:
     glm::vec2 screenSize() const override { return glm::vec2(drawable_); }
     void SetCursorVisible(bool visible) override;
 
-    /// Where emulated drags start, as fractions of the screen (x of width, y of height).
-    glm::vec2 keyboardRest{0.5f, 0.3f};
-    /// How far an emulated drag reaches, as a fraction of the screen width.
-    float keyboardReach = 0.2f;
+    /// The keys' emulated drag: where it rests and how far it reaches.
+    KeyboardStick keyboard;
 
     bool keyboardSteering() const { return source_ == Source::Keys; }
 
@@ -48,7 +45,6 @@ private:
     Source source_ = Source::None;
     int presses_ = 0, releases_ = 0;
     bool focused_ = true;
-    bool up_ = false, down_ = false, left_ = false, right_ = false;
 };
 
 } // namespace br

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace br {
@@ -91,6 +92,46 @@ TEST_F(InputFixture, TellsBehavioursOnceForEachChangeOfFocus) {
     for (int i = 0; i < 5; ++i) Next();
     EXPECT_EQ(watcher->changes, (std::vector<bool>{false, true}));
     EXPECT_TRUE(input.focused());
+}
+
+} // namespace
+} // namespace br
+
+namespace br {
+namespace {
+
+using Key = KeyboardStick::Direction;
+
+TEST_F(InputFixture, DirectionKeysDragFromTheRestPointUntilTheLastKeyLifts) {
+    // Rest (0.5, 0.3) of 1080 x 1920 is (540, 576); the reach is 0.2 of the width, 216 pixels.
+    const glm::vec2 rest{540, 576};
+    const float d = 216.0f / std::sqrt(2.0f);
+    source.Key(0.1, Key::Up, true)
+        .Key(0.2, Key::Right, true)
+        .Key(0.3, Key::Left, true) // left and right cancel: centred, still held
+        .Key(0.4, Key::Up, false)
+        .Key(0.4, Key::Right, false)
+        .Key(0.5, Key::Left, false);
+    const Frame want[] = {
+        {true, true, false, rest + glm::vec2(0, 216)},
+        {false, true, false, rest + glm::vec2(d, d)},
+        {false, true, false, rest + glm::vec2(0, 216)},
+        {false, true, false, rest + glm::vec2(-216, 0)},
+        {false, false, true, rest + glm::vec2(-216, 0)},
+    };
+    for (int i = 0; i < 5; ++i) ExpectFrame(Next(), want[i], i);
+}
+
+TEST_F(InputFixture, AScriptedPressTakesOverFromTheKeysAndHandsThemBack) {
+    const glm::vec2 rest{540, 576};
+    source.Key(0.1, Key::Down, true).Press(0.2, {100, 100}).Release(0.3).Key(0.4, Key::Down, false);
+    const Frame want[] = {
+        {true, true, false, rest + glm::vec2(0, -216)},
+        {true, true, true, {100, 100}},                  // the keys' gesture ends, the finger's begins
+        {true, true, true, rest + glm::vec2(0, -216)},   // and the keys take over again
+        {false, false, true, rest + glm::vec2(0, -216)},
+    };
+    for (int i = 0; i < 4; ++i) ExpectFrame(Next(), want[i], i);
 }
 
 } // namespace

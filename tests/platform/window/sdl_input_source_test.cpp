@@ -99,8 +99,8 @@ TEST_F(SdlInputSourceTest, TheFirstFingerIsThePrimaryPointerAndSyntheticMouseEve
 }
 
 TEST_F(SdlInputSourceTest, SteeringKeysEmulateAJoystickDragFromTheRestPoint) {
-    const glm::vec2 rest = source.keyboardRest * glm::vec2(1280, 720);
-    const float reach = source.keyboardReach * 1280;
+    const glm::vec2 rest = source.keyboard.rest * glm::vec2(1280, 720);
+    const float reach = source.keyboard.reach * 1280;
     source.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W));
     PointerPoll p = Poll();
     EXPECT_TRUE(p.held);
