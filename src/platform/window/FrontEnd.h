@@ -5,6 +5,7 @@
 // drawing phase.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <memory>
 
 namespace br {
+class Application;
 class ImGuiDebugGui;
 class AudioDevice;
 class GlRenderer;
@@ -70,6 +72,13 @@ public:
     bool windowed() const { return window_ != nullptr; }
 
 private:
+    int RunPicture(World& world, const FrontEndOptions& options, const std::function<bool()>& quit, std::ostream& err);
+    int RunRealTime(World& world, const FrontEndOptions& options, const std::function<bool()>& quit, std::ostream& err);
+    /// Sleeps out the rest of the frame that started at `frameStart` (performance counter ticks)
+    /// when the game asks for a frame rate.
+    static void HoldFrameRate(const Application& app, std::uint64_t frameStart, double frequency);
+    /// True (and reported) when the last scene load failed: the run stops.
+    static bool ReportLoadError(const World& world, std::ostream& err);
     bool PumpEvents(World& world);
     bool SaveScreenshot(const FrontEndOptions& options, std::ostream& err);
 
