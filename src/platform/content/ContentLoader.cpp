@@ -1,4 +1,4 @@
-#include "platform/content/ContentLoader.h"
+#include "platform/content/internal/ContentLoader.h"
 
 #include <algorithm>
 

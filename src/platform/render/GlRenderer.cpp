@@ -1,6 +1,6 @@
 #include "platform/render/GlRenderer.h"
 
-#include "platform/render/Shaders.h"
+#include "platform/render/internal/Shaders.h"
 #include "platform/render/SpriteAtlas.h"
 
 #include <epoxy/gl.h>

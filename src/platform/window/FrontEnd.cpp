@@ -10,9 +10,9 @@
 #include "platform/render/Png.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/window/EglOffscreenSurface.h"
-#include "platform/window/SdlAudioDevice.h"
-#include "platform/window/SdlInputSource.h"
-#include "platform/window/SdlWindow.h"
+#include "platform/window/internal/SdlAudioDevice.h"
+#include "platform/window/internal/SdlInputSource.h"
+#include "platform/window/internal/SdlWindow.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -30,6 +30,10 @@ bool DisplayAvailable() {
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+std::unique_ptr<GlSurface> CreateWindowSurface(const std::string& title, glm::ivec2 size, std::string& error) {
+    return SdlWindow::Create(title, size, error);
 }
 
 WindowedFrontEnd::WindowedFrontEnd() = default;

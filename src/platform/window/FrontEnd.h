@@ -11,6 +11,7 @@
 #include <optional>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 namespace br {
 class Application;
@@ -27,6 +28,10 @@ class World;
 
 /// True when a window can open here (a display is named, or SDL was told which driver to use).
 bool DisplayAvailable();
+
+/// A window of `size` with a current GL context, for drawing without the rest of the front end
+/// (benchmarks): null with a message when none can open.
+std::unique_ptr<GlSurface> CreateWindowSurface(const std::string& title, glm::ivec2 size, std::string& error);
 
 struct FrontEndOptions {
     glm::ivec2 size{1280, 720};                     ///< window (or picture) size in pixels
