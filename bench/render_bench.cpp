@@ -22,7 +22,6 @@
 #include "platform/ui/Text.h"
 #include "platform/window/EglOffscreenSurface.h"
 #include "platform/window/FrontEnd.h"
-#include "platform/window/SdlWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -207,14 +206,14 @@ BENCHMARK(BM_PrepareArenaFrame)->Unit(benchmark::kMicrosecond);
 
 /// A GL surface for the drawing benchmarks: a real window under a display (Xvfb), else EGL.
 struct GlTarget {
-    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GlSurface> window;
     std::unique_ptr<EglOffscreenSurface> offscreen;
     GlSurface* surface = nullptr;
     std::string error;
 
     explicit GlTarget(glm::ivec2 size) {
         if (DisplayAvailable()) {
-            window = SdlWindow::Create("render_bench", size, error);
+            window = CreateWindowSurface("render_bench", size, error);
             if (window) window->SetSwapInterval(0);
             surface = window.get();
         }

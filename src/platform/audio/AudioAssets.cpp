@@ -1,8 +1,8 @@
 #include "platform/audio/AudioAssets.h"
 
-#include "platform/audio/MusicDefinition.h"
-#include "platform/audio/SoundDefinition.h"
-#include "platform/audio/Synthesiser.h"
+#include "platform/audio/internal/MusicDefinition.h"
+#include "platform/audio/internal/SoundDefinition.h"
+#include "platform/audio/internal/Synthesiser.h"
 #include "platform/content/AssetKinds.h"
 
 #include <nlohmann/json.hpp>

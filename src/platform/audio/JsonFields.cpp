@@ -1,4 +1,4 @@
-#include "platform/audio/JsonFields.h"
+#include "platform/audio/internal/JsonFields.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,7 +1,7 @@
-#include "platform/audio/MusicDefinition.h"
+#include "platform/audio/internal/MusicDefinition.h"
 
-#include "platform/audio/JsonFields.h"
-#include "platform/audio/Synthesiser.h"
+#include "platform/audio/internal/JsonFields.h"
+#include "platform/audio/internal/Synthesiser.h"
 
 #include <algorithm>
 #include <cctype>

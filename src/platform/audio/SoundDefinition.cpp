@@ -1,6 +1,6 @@
-#include "platform/audio/SoundDefinition.h"
+#include "platform/audio/internal/SoundDefinition.h"
 
-#include "platform/audio/JsonFields.h"
+#include "platform/audio/internal/JsonFields.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "platform/audio/SoundLibrary.h"
 
-#include "platform/audio/MusicDefinition.h"
-#include "platform/audio/SoundDefinition.h"
-#include "platform/audio/Synthesiser.h"
+#include "platform/audio/internal/MusicDefinition.h"
+#include "platform/audio/internal/SoundDefinition.h"
+#include "platform/audio/internal/Synthesiser.h"
 
 #include <algorithm>
 #include <fstream>

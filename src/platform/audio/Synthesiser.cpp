@@ -1,4 +1,4 @@
-#include "platform/audio/Synthesiser.h"
+#include "platform/audio/internal/Synthesiser.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/content/ContentLibrary.h"
 
-#include "platform/content/ContentLoader.h"
+#include "platform/content/internal/ContentLoader.h"
 #include "platform/content/Curve.h"
 #include "platform/content/PoolRecipe.h"
 

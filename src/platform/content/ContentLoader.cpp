@@ -1,4 +1,4 @@
-#include "platform/content/ContentLoader.h"
+#include "platform/content/internal/ContentLoader.h"
 
 #include <algorithm>
 
@@ -184,96 +184,110 @@ void ContentLoader::LoadProject() {
     if (!it->parsed) return;
     FileContext ctx(*this, index);
     const nlohmann::json& doc = it->doc;
-    ProjectSettings& p = lib_.project_;
     if (!doc.is_object()) {
         ctx.Error("expected an object with layers, collisions, buildList and tweens");
         return;
     }
+    CheckProjectKeys(doc, ctx);
+    using Section = void (ContentLoader::*)(const nlohmann::json&, FileContext&);
+    const auto read = [&](const char* key, Section section) {
+        if (!doc.contains(key)) return; // reported as missing above
+        LoadContext::Scope at(ctx, key);
+        (this->*section)(doc[key], ctx);
+    };
+    read("layers", &ContentLoader::ReadLayers); // first: collision rows name the layers
+    read("collisions", &ContentLoader::ReadCollisions);
+    read("buildList", &ContentLoader::ReadBuildList);
+    read("tweens", &ContentLoader::ReadTweenCapacities);
+    projectOk_ = ctx.errorCount() == 0;
+}
+
+void ContentLoader::CheckProjectKeys(const nlohmann::json& doc, FileContext& ctx) {
     for (auto m = doc.begin(); m != doc.end(); ++m)
         if (m.key() != "layers" && m.key() != "collisions" && m.key() != "buildList" && m.key() != "tweens")
             ctx.ErrorAt(m.key(), "unknown key " + Quoted(m.key()) + " (expected layers, collisions, buildList, tweens)");
     for (const char* required : {"layers", "collisions", "buildList", "tweens"})
         if (!doc.contains(required)) ctx.Error(std::string("missing ") + Quoted(required));
+}
 
-    if (doc.contains("layers")) {
-        LoadContext::Scope at(ctx, "layers");
-        const auto& layers = doc["layers"];
-        if (!layers.is_array() || layers.size() != 32) {
-            ctx.Error("expected an array of 32 layer names (\"\" for unnamed layers)");
-        } else {
-            for (std::size_t i = 0; i < 32; ++i) {
-                LoadContext::Scope li(ctx, i);
-                std::string name;
-                if (!codec::ReadString(name, layers[i], ctx)) continue;
-                if (!name.empty() && p.LayerIndex(name) >= 0) {
-                    ctx.Error("layer name " + Quoted(name) + " is used twice");
-                    continue;
-                }
-                p.layerNames[i] = name;
-            }
+void ContentLoader::ReadLayers(const nlohmann::json& layers, FileContext& ctx) {
+    ProjectSettings& p = lib_.project_;
+    if (!layers.is_array() || layers.size() != 32) {
+        ctx.Error("expected an array of 32 layer names (\"\" for unnamed layers)");
+        return;
+    }
+    for (std::size_t i = 0; i < 32; ++i) {
+        LoadContext::Scope li(ctx, i);
+        std::string name;
+        if (!codec::ReadString(name, layers[i], ctx)) continue;
+        if (!name.empty() && p.LayerIndex(name) >= 0) {
+            ctx.Error("layer name " + Quoted(name) + " is used twice");
+            continue;
         }
+        p.layerNames[i] = name;
     }
-    if (doc.contains("collisions")) {
-        LoadContext::Scope at(ctx, "collisions");
-        const auto& c = doc["collisions"];
-        if (!c.is_object()) ctx.Error("expected an object of layer name: [layer names it touches]");
-        else
-            for (auto row = c.begin(); row != c.end(); ++row) {
-                LoadContext::Scope ri(ctx, row.key());
-                const int a = p.LayerIndex(row.key());
-                if (a < 0) {
-                    ctx.Error("unknown layer " + Quoted(row.key()));
-                    continue;
-                }
-                LayerMask mask;
-                if (!codec::ReadLayerMask(mask, row.value(), ctx)) continue;
-                for (int b = 0; b < 32; ++b)
-                    if (mask.Contains(b)) {
-                        p.collisionMatrix[static_cast<std::size_t>(a)] |= 1u << b;
-                        p.collisionMatrix[static_cast<std::size_t>(b)] |= 1u << a;
-                    }
-            }
+}
+
+void ContentLoader::ReadCollisions(const nlohmann::json& rows, FileContext& ctx) {
+    ProjectSettings& p = lib_.project_;
+    if (!rows.is_object()) {
+        ctx.Error("expected an object of layer name: [layer names it touches]");
+        return;
     }
-    if (doc.contains("buildList")) {
-        LoadContext::Scope at(ctx, "buildList");
-        const auto& list = doc["buildList"];
-        std::size_t n = 0;
-        if (codec::ArraySize(list, ctx, n)) {
-            if (n == 0) ctx.Error("the build list is empty: there is no scene to start with");
-            for (std::size_t i = 0; i < n; ++i) {
-                LoadContext::Scope li(ctx, i);
-                std::string file;
-                if (!codec::ReadString(file, list[i], ctx)) {
-                    p.buildList.push_back({});
-                    continue;
-                }
-                std::string why;
-                if (!CheckPath(file, why)) ctx.Error("build list names a missing scene: " + why);
-                else if (!scenes_.count(file)) ctx.Error("build list entry " + Quoted(file) + " is not a scene (scenes live in scenes/)");
-                p.buildList.push_back({file, ""});
-            }
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        LoadContext::Scope ri(ctx, row.key());
+        const int a = p.LayerIndex(row.key());
+        if (a < 0) {
+            ctx.Error("unknown layer " + Quoted(row.key()));
+            continue;
         }
-    }
-    if (doc.contains("tweens")) {
-        LoadContext::Scope at(ctx, "tweens");
-        const auto& t = doc["tweens"];
-        if (!t.is_object()) {
-            ctx.Error("expected {\"capacity\": n, \"sequenceCapacity\": n}");
-        } else {
-            for (auto m = t.begin(); m != t.end(); ++m)
-                if (m.key() != "capacity" && m.key() != "sequenceCapacity") ctx.ErrorAt(m.key(), "unknown key " + Quoted(m.key()));
-            for (auto [key, out] : {std::pair{"capacity", &p.tweenCapacity}, std::pair{"sequenceCapacity", &p.sequenceCapacity}}) {
-                if (!t.contains(key)) {
-                    ctx.Error(std::string("missing ") + Quoted(key));
-                    continue;
-                }
-                LoadContext::Scope ki(ctx, key);
-                long long v = 0;
-                if (codec::ReadInteger(v, 0, 1000000, t[key], ctx)) *out = static_cast<int>(v);
+        LayerMask mask;
+        if (!codec::ReadLayerMask(mask, row.value(), ctx)) continue;
+        // Collisions go both ways whichever row names them.
+        for (int b = 0; b < 32; ++b)
+            if (mask.Contains(b)) {
+                p.collisionMatrix[static_cast<std::size_t>(a)] |= 1u << b;
+                p.collisionMatrix[static_cast<std::size_t>(b)] |= 1u << a;
             }
-        }
     }
-    projectOk_ = ctx.errorCount() == 0;
+}
+
+void ContentLoader::ReadBuildList(const nlohmann::json& list, FileContext& ctx) {
+    ProjectSettings& p = lib_.project_;
+    std::size_t n = 0;
+    if (!codec::ArraySize(list, ctx, n)) return;
+    if (n == 0) ctx.Error("the build list is empty: there is no scene to start with");
+    for (std::size_t i = 0; i < n; ++i) {
+        LoadContext::Scope li(ctx, i);
+        std::string file;
+        if (!codec::ReadString(file, list[i], ctx)) {
+            p.buildList.push_back({}); // keeps the build indices of the entries after it
+            continue;
+        }
+        std::string why;
+        if (!CheckPath(file, why)) ctx.Error("build list names a missing scene: " + why);
+        else if (!scenes_.count(file)) ctx.Error("build list entry " + Quoted(file) + " is not a scene (scenes live in scenes/)");
+        p.buildList.push_back({file, ""});
+    }
+}
+
+void ContentLoader::ReadTweenCapacities(const nlohmann::json& tweens, FileContext& ctx) {
+    ProjectSettings& p = lib_.project_;
+    if (!tweens.is_object()) {
+        ctx.Error("expected {\"capacity\": n, \"sequenceCapacity\": n}");
+        return;
+    }
+    for (auto m = tweens.begin(); m != tweens.end(); ++m)
+        if (m.key() != "capacity" && m.key() != "sequenceCapacity") ctx.ErrorAt(m.key(), "unknown key " + Quoted(m.key()));
+    for (auto [key, out] : {std::pair{"capacity", &p.tweenCapacity}, std::pair{"sequenceCapacity", &p.sequenceCapacity}}) {
+        if (!tweens.contains(key)) {
+            ctx.Error(std::string("missing ") + Quoted(key));
+            continue;
+        }
+        LoadContext::Scope ki(ctx, key);
+        long long v = 0;
+        if (codec::ReadInteger(v, 0, 1000000, tweens[key], ctx)) *out = static_cast<int>(v);
+    }
 }
 
 void ContentLoader::ParseAssets() {
@@ -309,69 +323,72 @@ void ContentLoader::ParseAssets() {
 void ContentLoader::ResolveRefs(FileContext& ctx) {
     const std::size_t self = ctx.index();
     for (PendingRef& r : ctx.pending) {
-        Object* found = nullptr;
-        std::string why;
         switch (r.source) {
-        case LoadContext::RefSource::ObjectPath: {
-            if (files_[self].role != FileRole::Scene && files_[self].role != FileRole::Template) {
-                AddError(self, r.pointer, "object paths only mean something in scenes and templates; write {\"template\": name} for a template");
-                continue;
-            }
-            std::string error;
-            GameObject* g = ResolvePath(ctx.roots, r.name, error);
-            if (!g) {
-                AddError(self, r.pointer, "dangling reference " + Quoted(r.name) + ": " + error);
-                continue;
-            }
-            found = g;
-            break;
+        case LoadContext::RefSource::ObjectPath: Bind(self, r, FindObjectAtPath(ctx, r)); break;
+        case LoadContext::RefSource::Template: Bind(self, r, FindTemplateRoot(self, r)); break;
+        case LoadContext::RefSource::Asset: BindAsset(self, r); break;
         }
-        case LoadContext::RefSource::Template: {
-            auto it = templates_.find(r.name);
-            if (it == templates_.end()) {
-                AddError(self, r.pointer, "dangling reference: no template named " + Quoted(r.name));
-                continue;
-            }
-            File& t = files_[it->second];
-            if (!t.root) {
-                AddError(self, r.pointer, "template " + Quoted(r.name) + " failed to load");
-                continue;
-            }
-            if (it->second != self) files_[self].dependsOn.insert(it->second);
-            found = t.root;
-            break;
-        }
-        case LoadContext::RefSource::Asset: {
-            auto [first, last] = assets_.equal_range(r.name);
-            if (first == last) {
-                AddError(self, r.pointer, "dangling reference: no " + r.what + " named " + Quoted(r.name));
-                continue;
-            }
-            std::string kinds;
-            bool failed = false;
-            for (auto a = first; a != last && !found; ++a) {
-                File& af = files_[a->second];
-                if (!af.asset) {
-                    failed = true;
-                    continue;
-                }
-                std::string reject;
-                if (r.bind(*af.asset, reject)) {
-                    if (a->second != self) files_[self].dependsOn.insert(a->second);
-                    found = af.asset;
-                    break;
-                }
-                kinds += (kinds.empty() ? "" : ", ") + af.kind->typeName;
-            }
-            if (found) continue; // bound above
-            if (kinds.empty() && failed) AddError(self, r.pointer, r.what + " " + Quoted(r.name) + " failed to load");
-            else AddError(self, r.pointer, Quoted(r.name) + " is a " + kinds + ", not a " + r.what);
-            continue;
-        }
-        }
-        if (!r.bind(*found, why)) AddError(self, r.pointer, "reference " + Quoted(r.name) + ": " + why);
     }
     ctx.pending.clear();
+}
+
+GameObject* ContentLoader::FindObjectAtPath(const FileContext& ctx, const PendingRef& r) {
+    const std::size_t self = ctx.index();
+    if (files_[self].role != FileRole::Scene && files_[self].role != FileRole::Template) {
+        AddError(self, r.pointer, "object paths only mean something in scenes and templates; write {\"template\": name} for a template");
+        return nullptr;
+    }
+    std::string error;
+    GameObject* g = ResolvePath(ctx.roots, r.name, error);
+    if (!g) AddError(self, r.pointer, "dangling reference " + Quoted(r.name) + ": " + error);
+    return g;
+}
+
+GameObject* ContentLoader::FindTemplateRoot(std::size_t self, const PendingRef& r) {
+    auto it = templates_.find(r.name);
+    if (it == templates_.end()) {
+        AddError(self, r.pointer, "dangling reference: no template named " + Quoted(r.name));
+        return nullptr;
+    }
+    File& t = files_[it->second];
+    if (!t.root) {
+        AddError(self, r.pointer, "template " + Quoted(r.name) + " failed to load");
+        return nullptr;
+    }
+    if (it->second != self) files_[self].dependsOn.insert(it->second);
+    return t.root;
+}
+
+void ContentLoader::Bind(std::size_t self, PendingRef& r, Object* found) {
+    if (!found) return; // reported where it was looked for
+    std::string why;
+    if (!r.bind(*found, why)) AddError(self, r.pointer, "reference " + Quoted(r.name) + ": " + why);
+}
+
+void ContentLoader::BindAsset(std::size_t self, PendingRef& r) {
+    auto [first, last] = assets_.equal_range(r.name);
+    if (first == last) {
+        AddError(self, r.pointer, "dangling reference: no " + r.what + " named " + Quoted(r.name));
+        return;
+    }
+    // Assets of several kinds may share the name: the first that the reference accepts is it.
+    std::string kinds;
+    bool failed = false;
+    for (auto a = first; a != last; ++a) {
+        File& af = files_[a->second];
+        if (!af.asset) {
+            failed = true;
+            continue;
+        }
+        std::string reject;
+        if (r.bind(*af.asset, reject)) {
+            if (a->second != self) files_[self].dependsOn.insert(a->second);
+            return;
+        }
+        kinds += (kinds.empty() ? "" : ", ") + af.kind->typeName;
+    }
+    if (kinds.empty() && failed) AddError(self, r.pointer, r.what + " " + Quoted(r.name) + " failed to load");
+    else AddError(self, r.pointer, Quoted(r.name) + " is a " + kinds + ", not a " + r.what);
 }
 
 GameObject* ContentLoader::ResolvePath(const std::vector<GameObject*>& roots, const std::string& path, std::string& error) {

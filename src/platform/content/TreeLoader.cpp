@@ -1,5 +1,5 @@
 // Scenes and templates: trees of objects built into the library's asset world.
-#include "platform/content/ContentLoader.h"
+#include "platform/content/internal/ContentLoader.h"
 
 #include <algorithm>
 

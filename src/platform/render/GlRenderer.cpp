@@ -1,6 +1,6 @@
 #include "platform/render/GlRenderer.h"
 
-#include "platform/render/Shaders.h"
+#include "platform/render/internal/Shaders.h"
 #include "platform/render/SpriteAtlas.h"
 
 #include <epoxy/gl.h>
@@ -111,13 +111,27 @@ bool GlRenderer::Init(std::string& error) {
         error = "OpenGL 3.3 or OpenGL ES 3.0 is needed, the context offers " + std::to_string(epoxy_gl_version());
         return false;
     }
-    if (!Build(mesh_, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-        !Build(outline_, shaders::kOutlineVertex, shaders::kOutlineFragment, error) ||
-        !Build(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-        !Build(fx_, shaders::kFxVertex, shaders::kFxFragment, error) ||
-        !Build(ui_, shaders::kUiVertex, shaders::kUiFragment, error))
+    if (!BuildPrograms(error)) return false;
+    UploadMeshes();
+    MakeQuadArrays();
+    MakeAtlasTexture();
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
         return false;
+    }
+    ready_ = true;
+    return true;
+}
 
+bool GlRenderer::BuildPrograms(std::string& error) {
+    return Build(mesh_, shaders::kMeshVertex, shaders::kMeshFragment, error) &&
+           Build(outline_, shaders::kOutlineVertex, shaders::kOutlineFragment, error) &&
+           Build(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error) &&
+           Build(fx_, shaders::kFxVertex, shaders::kFxFragment, error) &&
+           Build(ui_, shaders::kUiVertex, shaders::kUiFragment, error);
+}
+
+void GlRenderer::UploadMeshes() {
     glGenBuffers(1, &instanceVbo_);
     for (int k = 0; k < kMeshKindCount; ++k) {
         const MeshData data = BuildMesh(static_cast<MeshKind>(k));
@@ -136,13 +150,16 @@ bool GlRenderer::Init(std::string& error) {
         FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
         FloatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
         FloatAttribute(2, 3, stride, offsetof(MeshVertex, hullNormal));
+        // The per-instance attributes: DrawMeshGroup points them at the group it draws.
         for (GLuint a = 3; a <= 13; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
         m.indexCount = static_cast<int>(data.indices.size());
     }
+}
 
+void GlRenderer::MakeQuadArrays() {
     glGenVertexArrays(1, &fxVao_);
     glGenBuffers(1, &fxVbo_);
     glGenBuffers(1, &quadIbo_);
@@ -169,10 +186,12 @@ bool GlRenderer::Init(std::string& error) {
         FloatAttribute(3, 2, stride, offsetof(UiVertex, local));
         FloatAttribute(4, 2, stride, offsetof(UiVertex, fill));
     }
-    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &emptyVao_); // the sky's one triangle makes its corners in the shader
     glBindVertexArray(0);
     EnsureQuadIndices(1024);
+}
 
+void GlRenderer::MakeAtlasTexture() {
     glGenTextures(1, &atlasTexture_);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SpriteAtlas::kSize, SpriteAtlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -180,13 +199,6 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
-        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
-        return false;
-    }
-    ready_ = true;
-    return true;
 }
 
 void GlRenderer::EnsureQuadIndices(std::size_t quads) {
@@ -239,114 +251,139 @@ void GlRenderer::DrawMeshGroup(MeshKind kind, std::size_t firstInstance, std::si
 void GlRenderer::Draw(const DrawList& list, SpriteAtlas& atlas) {
     drawCalls_ = 0;
     if (!ready_) return;
+    BeginFrame(list, atlas);
+    if (list.hasCamera) {
+        const glm::mat4 viewProjection = list.projection * list.view;
+        DrawSky(list, viewProjection);
+        UploadInstances(list);
+        DrawMeshPasses(list, viewProjection);
+        DrawEffects(list, viewProjection);
+    }
+    DrawInterface(list);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::BeginFrame(const DrawList& list, SpriteAtlas& atlas) {
     glViewport(0, 0, list.viewport.x, list.viewport.y);
     const glm::vec4 clear = list.sky.horizon;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     UploadAtlas(atlas);
+}
 
-    const glm::mat4 viewProjection = list.projection * list.view;
-    if (list.hasCamera) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(sky_.id);
-        glUniformMatrix4fv(sky_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
-        glUniform3fv(sky_.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
-        glUniform4fv(sky_.top, 1, glm::value_ptr(list.sky.top));
-        glUniform4fv(sky_.horizon, 1, glm::value_ptr(list.sky.horizon));
-        glUniform4fv(sky_.bottom, 1, glm::value_ptr(list.sky.bottom));
-        glUniform1f(sky_.exponent, list.sky.exponent);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls_;
+void GlRenderer::DrawSky(const DrawList& list, const glm::mat4& viewProjection) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.id);
+    glUniformMatrix4fv(sky_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+    glUniform3fv(sky_.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
+    glUniform4fv(sky_.top, 1, glm::value_ptr(list.sky.top));
+    glUniform4fv(sky_.horizon, 1, glm::value_ptr(list.sky.horizon));
+    glUniform4fv(sky_.bottom, 1, glm::value_ptr(list.sky.bottom));
+    glUniform1f(sky_.exponent, list.sky.exponent);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
 
-        // Every mesh group of the frame in one upload.
-        instances_.clear();
-        for (const auto& pass : list.meshes)
-            for (const auto& group : pass) instances_.insert(instances_.end(), group.begin(), group.end());
-        Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, instances_.data(),
-               instances_.size() * sizeof(MeshInstance));
+void GlRenderer::UploadInstances(const DrawList& list) {
+    // Every mesh group of the frame in one upload, in pass then kind order.
+    instances_.clear();
+    for (const auto& pass : list.meshes)
+        for (const auto& group : pass) instances_.insert(instances_.end(), group.begin(), group.end());
+    Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
+}
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        // Our meshes wind counter-clockwise seen from outside in a left-handed world; the view
-        // matrix mirrors Z, so on screen their fronts are clockwise.
-        glFrontFace(GL_CW);
-        std::size_t first = 0;
-        for (std::size_t pass = 0; pass < static_cast<std::size_t>(MeshPass::Count); ++pass) {
-            const Program& p = pass == static_cast<std::size_t>(MeshPass::Outline) ? outline_ : mesh_;
-            glUseProgram(p.id);
-            glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-            if (p.id == mesh_.id) {
-                glUniform3fv(p.lightDirection, 1, glm::value_ptr(list.lightDirection));
-                glUniform4fv(p.lightColor, 1, glm::value_ptr(list.lightColor));
-                glUniform3fv(p.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
-                glUniform2f(p.fogRange, list.fogStart, list.fogEnd);
-            }
-            if (pass == static_cast<std::size_t>(MeshPass::Outline)) {
-                glCullFace(GL_FRONT); // the inside of the grown hull is what shows round the edge
-                glDepthMask(GL_TRUE);
-                glDisable(GL_BLEND);
-            } else if (pass == static_cast<std::size_t>(MeshPass::Transparent)) {
-                glCullFace(GL_BACK);
-                glDepthMask(GL_FALSE);
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            } else {
-                glCullFace(GL_BACK);
-                glDepthMask(GL_TRUE);
-                glDisable(GL_BLEND);
-            }
-            for (int k = 0; k < kMeshKindCount; ++k) {
-                const auto& group = list.meshes[pass][static_cast<std::size_t>(k)];
-                if (group.empty()) continue;
-                // Flat shapes are seen from both sides.
-                const bool flat = k == static_cast<int>(MeshKind::Plane) || k == static_cast<int>(MeshKind::Quad);
-                if (flat) glDisable(GL_CULL_FACE);
-                DrawMeshGroup(static_cast<MeshKind>(k), first, group.size());
-                if (flat) glEnable(GL_CULL_FACE);
-                first += group.size();
-            }
+void GlRenderer::DrawMeshPasses(const DrawList& list, const glm::mat4& viewProjection) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    // Our meshes wind counter-clockwise seen from outside in a left-handed world; the view
+    // matrix mirrors Z, so on screen their fronts are clockwise.
+    glFrontFace(GL_CW);
+    std::size_t first = 0; // where the pass's groups start in the uploaded instances
+    for (std::size_t pass = 0; pass < static_cast<std::size_t>(MeshPass::Count); ++pass) {
+        UseMeshProgram(static_cast<MeshPass>(pass), list, viewProjection);
+        SetPassState(static_cast<MeshPass>(pass));
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            const auto& group = list.meshes[pass][static_cast<std::size_t>(k)];
+            if (group.empty()) continue;
+            // Flat shapes are seen from both sides.
+            const bool flat = k == static_cast<int>(MeshKind::Plane) || k == static_cast<int>(MeshKind::Quad);
+            if (flat) glDisable(GL_CULL_FACE);
+            DrawMeshGroup(static_cast<MeshKind>(k), first, group.size());
+            if (flat) glEnable(GL_CULL_FACE);
+            first += group.size();
         }
+    }
+}
 
-        glDisable(GL_CULL_FACE);
+void GlRenderer::UseMeshProgram(MeshPass pass, const DrawList& list, const glm::mat4& viewProjection) {
+    const Program& p = pass == MeshPass::Outline ? outline_ : mesh_;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    if (&p == &mesh_) {
+        glUniform3fv(p.lightDirection, 1, glm::value_ptr(list.lightDirection));
+        glUniform4fv(p.lightColor, 1, glm::value_ptr(list.lightColor));
+        glUniform3fv(p.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
+        glUniform2f(p.fogRange, list.fogStart, list.fogEnd);
+    }
+}
+
+void GlRenderer::SetPassState(MeshPass pass) {
+    if (pass == MeshPass::Outline) {
+        glCullFace(GL_FRONT); // the inside of the grown hull is what shows round the edge
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    } else if (pass == MeshPass::Transparent) {
+        glCullFace(GL_BACK);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
-        glUseProgram(fx_.id);
-        glUniformMatrix4fv(fx_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        for (int additive = 0; additive < 2; ++additive) {
-            const auto& verts = additive ? list.fxAdditive : list.fxAlpha;
-            if (verts.empty()) continue;
-            glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            EnsureQuadIndices(verts.size() / 4);
-            glBindVertexArray(fxVao_);
-            Upload(GL_ARRAY_BUFFER, fxVbo_, fxCapacity_, verts.data(), verts.size() * sizeof(FxVertex));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(verts.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
-            ++drawCalls_;
-        }
-    }
-
-    if (!list.ui.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui_.id);
-        glUniform2f(ui_.screen, static_cast<float>(list.viewport.x), static_cast<float>(list.viewport.y));
-        glUniform1i(ui_.atlas, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-        EnsureQuadIndices(list.ui.size() / 4);
-        glBindVertexArray(uiVao_);
-        Upload(GL_ARRAY_BUFFER, uiVbo_, uiCapacity_, list.ui.data(), list.ui.size() * sizeof(UiVertex));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.ui.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    } else {
+        glCullFace(GL_BACK);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
+
+void GlRenderer::DrawEffects(const DrawList& list, const glm::mat4& viewProjection) {
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glUseProgram(fx_.id);
+    glUniformMatrix4fv(fx_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    for (int additive = 0; additive < 2; ++additive) {
+        const auto& verts = additive ? list.fxAdditive : list.fxAlpha;
+        if (verts.empty()) continue;
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        EnsureQuadIndices(verts.size() / 4);
+        glBindVertexArray(fxVao_);
+        Upload(GL_ARRAY_BUFFER, fxVbo_, fxCapacity_, verts.data(), verts.size() * sizeof(FxVertex));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(verts.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawInterface(const DrawList& list) {
+    if (list.ui.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_.id);
+    glUniform2f(ui_.screen, static_cast<float>(list.viewport.x), static_cast<float>(list.viewport.y));
+    glUniform1i(ui_.atlas, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    EnsureQuadIndices(list.ui.size() / 4);
+    glBindVertexArray(uiVao_);
+    Upload(GL_ARRAY_BUFFER, uiVbo_, uiCapacity_, list.ui.data(), list.ui.size() * sizeof(UiVertex));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.ui.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {

@@ -42,10 +42,25 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
+    // Init.
     bool Build(Program& p, const char* vs, const char* fs, std::string& error);
-    void UploadAtlas(SpriteAtlas& atlas);
+    bool BuildPrograms(std::string& error);
+    void UploadMeshes();
+    void MakeQuadArrays();
+    void MakeAtlasTexture();
     void EnsureQuadIndices(std::size_t quads);
+
+    // Draw, pass by pass.
+    void BeginFrame(const DrawList& list, SpriteAtlas& atlas);
+    void UploadAtlas(SpriteAtlas& atlas);
+    void DrawSky(const DrawList& list, const glm::mat4& viewProjection);
+    void UploadInstances(const DrawList& list);
+    void DrawMeshPasses(const DrawList& list, const glm::mat4& viewProjection);
+    void UseMeshProgram(MeshPass pass, const DrawList& list, const glm::mat4& viewProjection);
+    static void SetPassState(MeshPass pass);
     void DrawMeshGroup(MeshKind kind, std::size_t firstInstance, std::size_t count);
+    void DrawEffects(const DrawList& list, const glm::mat4& viewProjection);
+    void DrawInterface(const DrawList& list);
 
     bool gles_ = false;
     bool ready_ = false;

@@ -154,7 +154,88 @@ MeshData Quad() {
     return std::move(b.mesh);
 }
 
-MeshData BuildSurface(MeshKind kind, int segments);
+MeshData Sphere(int rings, int segments) {
+    Builder b;
+    Revolve(b, rings, segments,
+            [](float t) { const float a = kPi * (t - 0.5f); return glm::vec2(0.5f * std::cos(a), 0.5f * std::sin(a)); },
+            [](float t) { const float a = kPi * (t - 0.5f); return glm::vec2(std::cos(a), std::sin(a)); });
+    return std::move(b.mesh);
+}
+
+MeshData Capsule(int rings, int segments) {
+    // Two hemispheres of radius 0.5 joined by a 1-high cylinder: t in [0, 0.5) is the lower
+    // cap, [0.5, 1] the upper, and the ring pair at the seam spans the straight part.
+    Builder b;
+    const int half = rings;
+    const int total = 2 * half + 1;
+    auto angle = [=](float t) {
+        const int r = static_cast<int>(std::lround(t * static_cast<float>(total)));
+        const float k = r <= half ? static_cast<float>(r) / static_cast<float>(half) - 1.0f
+                                  : static_cast<float>(r - 1 - half) / static_cast<float>(half);
+        return std::pair<float, float>{k * 0.5f * kPi, r <= half ? -0.5f : 0.5f};
+    };
+    Revolve(b, total, segments,
+            [=](float t) { auto [a, off] = angle(t); return glm::vec2(0.5f * std::cos(a), off + 0.5f * std::sin(a)); },
+            [=](float t) { auto [a, off] = angle(t); (void)off; return glm::vec2(std::cos(a), std::sin(a)); });
+    return std::move(b.mesh);
+}
+
+MeshData Cylinder(int segments) {
+    Builder b;
+    Revolve(b, 1, segments, [](float t) { return glm::vec2(0.5f, 2.0f * t - 1.0f); },
+            [](float) { return glm::vec2(1.0f, 0.0f); });
+    Cap(b, 0.5f, 1.0f, 1.0f, segments);
+    Cap(b, 0.5f, -1.0f, -1.0f, segments);
+    return std::move(b.mesh);
+}
+
+MeshData Cone(int segments) {
+    Builder b;
+    // The slanted side's normal leans up by the half-angle's complement: (h, r) normalised.
+    const glm::vec2 n = glm::normalize(glm::vec2(1.0f, 0.5f));
+    Revolve(b, 1, segments, [](float t) { return glm::vec2(0.5f * (1.0f - t), t - 0.5f); }, [=](float) { return n; });
+    Cap(b, 0.5f, -0.5f, -1.0f, segments);
+    return std::move(b.mesh);
+}
+
+MeshData Torus(int segments) {
+    Builder b;
+    const float tube = kTorusTube * 0.5f;
+    const float ring = 0.5f - tube;
+    const int minor = segments / 2 < 6 ? 6 : segments / 2;
+    for (int i = 0; i <= segments; ++i) {
+        const float u = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        for (int j = 0; j <= minor; ++j) {
+            const float v = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(minor);
+            const glm::vec3 n{std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u)};
+            b.Vertex(glm::vec3(ring * std::cos(u), 0.0f, ring * std::sin(u)) + tube * n, n);
+        }
+    }
+    for (int i = 0; i < segments; ++i)
+        for (int j = 0; j < minor; ++j) {
+            const auto i0 = static_cast<std::uint16_t>(i * (minor + 1) + j);
+            const auto i1 = static_cast<std::uint16_t>(i0 + minor + 1);
+            b.QuadFace(i0, i1, static_cast<std::uint16_t>(i1 + 1), static_cast<std::uint16_t>(i0 + 1));
+        }
+    return std::move(b.mesh);
+}
+
+MeshData BuildSurface(MeshKind kind, int segments) {
+    if (segments < 3) segments = 3;
+    const int rings = segments / 2 < 2 ? 2 : segments / 2;
+    switch (kind) {
+    case MeshKind::Box: return Box();
+    case MeshKind::Plane: return Plane(8);
+    case MeshKind::Quad: return Quad();
+    case MeshKind::Sphere: return Sphere(rings, segments);
+    case MeshKind::Capsule: return Capsule(rings, segments);
+    case MeshKind::Cylinder: return Cylinder(segments);
+    case MeshKind::Cone: return Cone(segments);
+    case MeshKind::Torus: return Torus(segments);
+    case MeshKind::Count: break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -163,77 +244,6 @@ MeshData BuildMesh(MeshKind kind, int segments) {
     SmoothHullNormals(mesh);
     return mesh;
 }
-
-namespace {
-MeshData BuildSurface(MeshKind kind, int segments) {
-    if (segments < 3) segments = 3;
-    const int rings = segments / 2 < 2 ? 2 : segments / 2;
-    Builder b;
-    switch (kind) {
-    case MeshKind::Box: return Box();
-    case MeshKind::Plane: return Plane(8);
-    case MeshKind::Quad: return Quad();
-    case MeshKind::Sphere:
-        Revolve(b, rings, segments,
-                [](float t) { const float a = kPi * (t - 0.5f); return glm::vec2(0.5f * std::cos(a), 0.5f * std::sin(a)); },
-                [](float t) { const float a = kPi * (t - 0.5f); return glm::vec2(std::cos(a), std::sin(a)); });
-        break;
-    case MeshKind::Capsule: {
-        // Two hemispheres of radius 0.5 joined by a 1-high cylinder: t in [0, 0.5) is the lower
-        // cap, [0.5, 1] the upper, and the ring pair at the seam spans the straight part.
-        const int half = rings;
-        const int total = 2 * half + 1;
-        auto angle = [=](float t) {
-            const int r = static_cast<int>(std::lround(t * static_cast<float>(total)));
-            const float k = r <= half ? static_cast<float>(r) / static_cast<float>(half) - 1.0f
-                                      : static_cast<float>(r - 1 - half) / static_cast<float>(half);
-            return std::pair<float, float>{k * 0.5f * kPi, r <= half ? -0.5f : 0.5f};
-        };
-        Revolve(b, total, segments,
-                [=](float t) { auto [a, off] = angle(t); return glm::vec2(0.5f * std::cos(a), off + 0.5f * std::sin(a)); },
-                [=](float t) { auto [a, off] = angle(t); (void)off; return glm::vec2(std::cos(a), std::sin(a)); });
-        break;
-    }
-    case MeshKind::Cylinder:
-        Revolve(b, 1, segments, [](float t) { return glm::vec2(0.5f, 2.0f * t - 1.0f); },
-                [](float) { return glm::vec2(1.0f, 0.0f); });
-        Cap(b, 0.5f, 1.0f, 1.0f, segments);
-        Cap(b, 0.5f, -1.0f, -1.0f, segments);
-        break;
-    case MeshKind::Cone: {
-        // The slanted side's normal leans up by the half-angle's complement: (h, r) normalised.
-        const glm::vec2 n = glm::normalize(glm::vec2(1.0f, 0.5f));
-        Revolve(b, 1, segments, [](float t) { return glm::vec2(0.5f * (1.0f - t), t - 0.5f); },
-                [=](float) { return n; });
-        Cap(b, 0.5f, -0.5f, -1.0f, segments);
-        break;
-    }
-    case MeshKind::Torus: {
-        const float tube = kTorusTube * 0.5f;
-        const float ring = 0.5f - tube;
-        const auto base = static_cast<std::uint16_t>(b.mesh.vertices.size());
-        const int minor = segments / 2 < 6 ? 6 : segments / 2;
-        for (int i = 0; i <= segments; ++i) {
-            const float u = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-            for (int j = 0; j <= minor; ++j) {
-                const float v = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(minor);
-                const glm::vec3 n{std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u)};
-                b.Vertex(glm::vec3(ring * std::cos(u), 0.0f, ring * std::sin(u)) + tube * n, n);
-            }
-        }
-        for (int i = 0; i < segments; ++i)
-            for (int j = 0; j < minor; ++j) {
-                const auto i0 = static_cast<std::uint16_t>(base + i * (minor + 1) + j);
-                const auto i1 = static_cast<std::uint16_t>(i0 + minor + 1);
-                b.QuadFace(i0, i1, static_cast<std::uint16_t>(i1 + 1), static_cast<std::uint16_t>(i0 + 1));
-            }
-        break;
-    }
-    case MeshKind::Count: break;
-    }
-    return std::move(b.mesh);
-}
-} // namespace
 
 bool MeshKindOf(PrimitiveMesh primitive, MeshKind& out) {
     switch (primitive) {

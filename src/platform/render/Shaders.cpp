@@ -1,4 +1,4 @@
-#include "platform/render/Shaders.h"
+#include "platform/render/internal/Shaders.h"
 
 namespace br::shaders {
 

@@ -71,6 +71,44 @@ std::vector<glm::vec2> ShapeOutline(const SpriteShape& s, glm::vec2 half) {
     return v;
 }
 
+/// How much of the pixel at `q` (the shape's frame, pixels from its centre) a geometric shape
+/// covers, from its signed distance: 1 inside, 0 outside, a one-pixel ramp across the edge.
+float ShapeCoverage(const SpriteShape& s, glm::vec2 q, glm::vec2 half, const std::vector<glm::vec2>& outline) {
+    switch (s.kind) {
+    case ShapeKind::Rect: {
+        const glm::vec2 e = glm::abs(q) - half;
+        const float dist = glm::length(glm::max(e, glm::vec2(0.0f))) + std::min(std::max(e.x, e.y), 0.0f);
+        return std::clamp(0.5f - dist, 0.0f, 1.0f);
+    }
+    case ShapeKind::RoundedRect: {
+        const float r = s.cornerRadius * 2.0f * std::min(half.x, half.y);
+        const glm::vec2 e = glm::abs(q) - half + glm::vec2(r);
+        const float dist = glm::length(glm::max(e, glm::vec2(0.0f))) + std::min(std::max(e.x, e.y), 0.0f) - r;
+        return std::clamp(0.5f - dist, 0.0f, 1.0f);
+    }
+    case ShapeKind::Ellipse: return std::clamp(0.5f - EllipseDistance(q, half, 1.0f), 0.0f, 1.0f);
+    case ShapeKind::Ring: {
+        const float outer = EllipseDistance(q, half, 1.0f);
+        const float inner = EllipseDistance(q, half, 1.0f - s.thickness);
+        return std::clamp(0.5f - std::max(outer, -inner), 0.0f, 1.0f);
+    }
+    case ShapeKind::Polygon:
+    case ShapeKind::Star:
+    case ShapeKind::Heart: return std::clamp(0.5f - PolygonDistance(q, outline), 0.0f, 1.0f);
+    case ShapeKind::Glyph: break; // covered by its bitmap
+    }
+    return 0.0f;
+}
+
+/// "Over" compositing in straight alpha.
+void BlendOver(glm::vec4& dst, const glm::vec4& color, float coverage) {
+    const float a = color.a * coverage;
+    const float outA = a + dst.a * (1.0f - a);
+    const glm::vec3 rgb =
+        outA > 0.0f ? (glm::vec3(color) * a + glm::vec3(dst) * dst.a * (1.0f - a)) / outA : glm::vec3(0.0f);
+    dst = glm::vec4(rgb, outA);
+}
+
 } // namespace
 
 struct SpriteAtlas::Impl {
@@ -213,50 +251,20 @@ void SpriteAtlas::Rasterise(const Sprite& sprite, int x0, int y0, int w, int h) 
         const GlyphBitmap glyph = s.kind == ShapeKind::Glyph ? RasteriseGlyph(s.codepoint(), 2.0f * half.y) : GlyphBitmap{};
         for (int py = 0; py < h; ++py) {
             for (int px = 0; px < w; ++px) {
+                // The pixel's centre in the shape's own frame: unrotated, from its centre.
                 const glm::vec2 d = glm::vec2(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f) - centre;
                 const glm::vec2 q{ca * d.x - sa * d.y, sa * d.x + ca * d.y};
-                float coverage = 0.0f;
-                switch (s.kind) {
-                case ShapeKind::Rect: {
-                    const glm::vec2 e = glm::abs(q) - half;
-                    const float dist = glm::length(glm::max(e, glm::vec2(0.0f))) + std::min(std::max(e.x, e.y), 0.0f);
-                    coverage = std::clamp(0.5f - dist, 0.0f, 1.0f);
-                    break;
-                }
-                case ShapeKind::RoundedRect: {
-                    const float r = s.cornerRadius * 2.0f * std::min(half.x, half.y);
-                    const glm::vec2 e = glm::abs(q) - half + glm::vec2(r);
-                    const float dist =
-                        glm::length(glm::max(e, glm::vec2(0.0f))) + std::min(std::max(e.x, e.y), 0.0f) - r;
-                    coverage = std::clamp(0.5f - dist, 0.0f, 1.0f);
-                    break;
-                }
-                case ShapeKind::Ellipse: coverage = std::clamp(0.5f - EllipseDistance(q, half, 1.0f), 0.0f, 1.0f); break;
-                case ShapeKind::Ring: {
-                    const float outer = EllipseDistance(q, half, 1.0f);
-                    const float inner = EllipseDistance(q, half, 1.0f - s.thickness);
-                    coverage = std::clamp(0.5f - std::max(outer, -inner), 0.0f, 1.0f);
-                    break;
-                }
-                case ShapeKind::Polygon:
-                case ShapeKind::Star:
-                case ShapeKind::Heart:
-                    coverage = std::clamp(0.5f - PolygonDistance(q, outline), 0.0f, 1.0f);
-                    break;
-                case ShapeKind::Glyph: coverage = glyph.Coverage((q + half) / (2.0f * half), 2.0f * half); break;
-                }
+                const float coverage = s.kind == ShapeKind::Glyph ? glyph.Coverage((q + half) / (2.0f * half), 2.0f * half)
+                                                                  : ShapeCoverage(s, q, half, outline);
                 if (coverage <= 0.0f) continue;
-                // "Over" compositing in straight alpha.
-                glm::vec4& dst = canvas[static_cast<std::size_t>(py) * w + px];
-                const float a = s.color.a * coverage;
-                const float outA = a + dst.a * (1.0f - a);
-                const glm::vec3 rgb = outA > 0.0f
-                                          ? (glm::vec3(s.color) * a + glm::vec3(dst) * dst.a * (1.0f - a)) / outA
-                                          : glm::vec3(0.0f);
-                dst = glm::vec4(rgb, outA);
+                BlendOver(canvas[static_cast<std::size_t>(py) * w + px], s.color, coverage);
             }
         }
     }
+    StoreCanvas(canvas, x0, y0, w, h);
+}
+
+void SpriteAtlas::StoreCanvas(const std::vector<glm::vec4>& canvas, int x0, int y0, int w, int h) {
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px) {
             const glm::vec4 c = glm::clamp(canvas[static_cast<std::size_t>(py) * w + px], 0.0f, 1.0f);

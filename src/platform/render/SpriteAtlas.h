@@ -67,6 +67,8 @@ private:
     bool Allocate(int w, int h, int& x, int& y);
     void Touch(int y0, int y1);
     void Rasterise(const Sprite& sprite, int x0, int y0, int w, int h);
+    /// Writes the composited RGBA canvas (w x h, straight alpha) into the pixels at (x0, y0).
+    void StoreCanvas(const std::vector<glm::vec4>& canvas, int x0, int y0, int w, int h);
     struct GlyphBitmap;
     GlyphBitmap RasteriseGlyph(char32_t c, float pixelHeight) const;
 

@@ -1,7 +1,7 @@
 #include "platform/store/SettingsStore.h"
 
 #include "platform/store/MemorySettingsStore.h"
-#include "platform/store/SqliteSettingsStore.h"
+#include "platform/store/internal/SqliteSettingsStore.h"
 
 #include <pwd.h>
 #include <unistd.h>

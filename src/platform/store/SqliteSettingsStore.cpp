@@ -1,4 +1,4 @@
-#include "platform/store/SqliteSettingsStore.h"
+#include "platform/store/internal/SqliteSettingsStore.h"
 
 #include <sqlite3.h>
 

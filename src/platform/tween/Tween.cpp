@@ -1,7 +1,7 @@
 #include "platform/tween/Tween.h"
 
 #include "platform/core/Object.h"
-#include "platform/tween/TweenEngine.h"
+#include "platform/tween/internal/TweenEngine.h"
 
 #include <algorithm>
 #include <cmath>

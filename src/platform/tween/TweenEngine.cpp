@@ -1,8 +1,6 @@
-#include "platform/tween/TweenEngine.h"
+#include "platform/tween/internal/TweenEngine.h"
 
-#include "platform/core/GameObject.h"
 #include "platform/core/Logger.h"
-#include "platform/math/MathUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,18 +8,6 @@
 
 namespace br::tween_detail {
 namespace {
-
-glm::vec4 Pack(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat Unpack(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
-glm::vec4 V4(const glm::vec3& v) { return {v, 0.0f}; }
-glm::vec3 V3(const glm::vec4& v) { return {v.x, v.y, v.z}; }
-
-glm::vec4 ReadVector(const glm::vec3& v, int axis) { return axis < 0 ? V4(v) : glm::vec4(v[axis]); }
-glm::vec3 WriteVector(glm::vec3 current, const glm::vec4& v, int axis) {
-    if (axis < 0) return V3(v);
-    current[axis] = v.x;
-    return current;
-}
 
 void Bump(std::uint32_t& generation) {
     ++generation;
@@ -189,7 +175,7 @@ Tween TweenEngine::NewCustom(const Object& owner, Getter get, Setter set, const 
 }
 
 Tween TweenEngine::NewJump(const Object& object, const glm::vec3& to, float power, int jumps, float duration) {
-    Tween t = NewTween(Target::Jump, object, V4(to), duration);
+    Tween t = NewTween(Target::Jump, object, glm::vec4(to, 0.0f), duration);
     TweenRecord& r = tweens_[t.slot_];
     r.jumpPower = power;
     r.jumps = std::max(0, jumps);
@@ -231,120 +217,12 @@ bool TweenEngine::IsChild(const Tween& t) {
     return r && r->parent != kNone;
 }
 
-// --- Values -----------------------------------------------------------------------------------------
-
-glm::vec4 TweenEngine::Working(const TweenRecord& r, const glm::vec4& v) const {
-    return FastRotation(r) ? Pack(math::Euler(V3(v))) : v;
-}
-
-glm::vec4 TweenEngine::Read(TweenRecord& r, Object& o) {
-    if (r.target == Target::Custom) return r.get(o);
-    Transform& t = static_cast<GameObject&>(o).transform();
-    switch (r.target) {
-    case Target::Position: return ReadVector(t.position(), r.axis);
-    case Target::LocalPosition: return ReadVector(t.localPosition, r.axis);
-    case Target::Rotation: return FastRotation(r) ? Pack(t.rotation()) : V4(t.eulerAngles());
-    case Target::LocalRotation: return FastRotation(r) ? Pack(t.localRotation) : V4(t.localEulerAngles());
-    case Target::Scale: return ReadVector(t.localScale, r.axis);
-    case Target::Jump: return V4(t.position());
-    case Target::Custom:
-    case Target::Callback: break;
-    }
-    return glm::vec4(0.0f);
-}
-
-void TweenEngine::Write(TweenRecord& r, Object& o, const glm::vec4& v) {
-    if (r.target == Target::Custom) {
-        r.set(o, v);
-        return;
-    }
-    Transform& t = static_cast<GameObject&>(o).transform();
-    switch (r.target) {
-    case Target::Position: t.SetPosition(r.axis < 0 ? V3(v) : WriteVector(t.position(), v, r.axis)); break;
-    case Target::LocalPosition: t.localPosition = WriteVector(t.localPosition, v, r.axis); break;
-    case Target::Rotation:
-        if (FastRotation(r)) t.SetRotation(Unpack(v));
-        else t.SetEulerAngles(V3(v));
-        break;
-    case Target::LocalRotation:
-        if (FastRotation(r)) t.localRotation = Unpack(v);
-        else t.SetLocalEulerAngles(V3(v));
-        break;
-    case Target::Scale: t.localScale = WriteVector(t.localScale, v, r.axis); break;
-    case Target::Jump: t.SetPosition(V3(v)); break;
-    case Target::Custom:
-    case Target::Callback: break;
-    }
-}
-
-bool TweenEngine::Resolve(TweenRecord& r) {
-    if (r.target == Target::Callback) return true;
-    Object* o = Object::Resolve(r.object);
-    if (!o) return false;
-    if (r.resolved) return true;
-    r.a = r.hasFrom ? Working(r, r.from) : Read(r, *o);
-    r.b = r.relative ? r.a + r.given : Working(r, r.given);
-    r.resolved = true;
-    return true;
-}
-
-bool TweenEngine::ApplyAt(TweenRecord& r, float elapsed) {
-    if (r.target == Target::Callback) return true;
-    Object* o = Object::Resolve(r.object);
-    if (!o) return false;
-    int loop = 0;
-    float frac = 1.0f;
-    if (r.duration <= 0.0f) {
-        loop = std::max(r.loops, 1) - 1;
-    } else if (r.loops >= 0 && elapsed >= r.Span()) {
-        loop = r.loops - 1;
-    } else {
-        loop = static_cast<int>(std::floor(std::max(0.0f, elapsed) / r.duration));
-        if (r.loops >= 0) loop = std::min(loop, r.loops - 1);
-        frac = std::clamp((elapsed - static_cast<float>(loop) * r.duration) / r.duration, 0.0f, 1.0f);
-    }
-    const bool backward = r.loopType == LoopType::Yoyo && (loop % 2) == 1;
-    const float linear = backward ? 1.0f - frac : frac;
-    const float k = EaseValue(r.ease, linear);
-    glm::vec4 v;
-    if (FastRotation(r)) {
-        v = Pack(glm::slerp(Unpack(r.a), Unpack(r.b), k));
-    } else {
-        const glm::vec4 change = r.b - r.a;
-        v = r.a + change * k;
-        if (r.loopType == LoopType::Incremental) v += change * static_cast<float>(loop);
-    }
-    if (r.target == Target::Jump && r.jumps > 0) {
-        // Each hop is a parabola in time whose top is jumpPower above the line; the ease moves
-        // the object along the line only, so the hops stay evenly spaced.
-        const float p = linear * static_cast<float>(r.jumps);
-        const float f = linear >= 1.0f ? 0.0f : p - std::floor(p);
-        v.y += r.jumpPower * 4.0f * f * (1.0f - f);
-    }
-    Write(r, *o, v);
-    return true;
-}
-
 void TweenEngine::FromSwap(const Tween& t) {
-    TweenRecord* r = FindTween(t);
-    if (!r || r->resolved || r->target == Target::Callback) return;
-    Object* o = Object::Resolve(r->object);
-    if (!o) return;
-    const glm::vec4 current = Read(*r, *o);
-    r->a = r->relative ? current + r->given : Working(*r, r->given);
-    r->b = current;
-    r->resolved = true;
-    Write(*r, *o, r->a);
+    if (TweenRecord* r = FindTween(t)) SwapToFrom(*r);
 }
 
 void TweenEngine::FromValue(const Tween& t, const glm::vec4& v) {
-    TweenRecord* r = FindTween(t);
-    if (!r || r->resolved || r->target == Target::Callback) return;
-    Object* o = Object::Resolve(r->object);
-    if (!o) return;
-    r->from = v;
-    r->hasFrom = true;
-    Write(*r, *o, Working(*r, v));
+    if (TweenRecord* r = FindTween(t)) SetFrom(*r, v);
 }
 
 // --- Time -------------------------------------------------------------------------------------------
@@ -433,137 +311,6 @@ int TweenEngine::LoopAt(const Timeline& tl, float elapsed) const {
     return loop;
 }
 
-float TweenEngine::LocalTimeAt(const SequenceRecord& s, float elapsed, int loop) const {
-    float pos = std::clamp(elapsed - static_cast<float>(loop) * s.duration, 0.0f, s.duration);
-    if (s.loopType == LoopType::Yoyo && (loop % 2) == 1) pos = s.duration - pos;
-    return s.duration * EaseValue(s.ease, pos / s.duration);
-}
-
-void TweenEngine::AdvanceSequence(std::uint32_t slot, float newElapsed) {
-    SequenceRecord& s = sequences_[slot & ~kSequenceBit];
-    const std::uint32_t generation = s.generation;
-    const std::uint32_t epoch = s.epoch;
-    Lock(s);
-    s.started = true;
-    s.elapsed = std::min(newElapsed, s.Span());
-    if (s.duration <= 0.0f) {
-        GotoLocal(s, slot, 0.0f);
-        if (Stale(slot, generation, epoch)) return;
-    } else {
-        const int loop = LoopAt(s, s.elapsed);
-        while (s.loopIndex < loop) {
-            const bool backward = s.loopType == LoopType::Yoyo && (s.loopIndex % 2) == 1;
-            GotoLocal(s, slot, backward ? 0.0f : s.duration);
-            if (Stale(slot, generation, epoch)) return;
-            ++s.loopIndex;
-            if (s.loopType != LoopType::Yoyo) RewindChildren(s);
-        }
-        GotoLocal(s, slot, LocalTimeAt(s, s.elapsed, loop));
-        if (Stale(slot, generation, epoch)) return;
-    }
-    if (s.onUpdate) {
-        Invoke(s.onUpdate);
-        if (Stale(slot, generation, epoch)) return;
-    }
-    if (s.loops >= 0 && s.elapsed >= s.Span()) Finish(slot);
-}
-
-void TweenEngine::GotoLocal(SequenceRecord& s, std::uint32_t seqSlot, float t) {
-    const bool forward = t >= s.localTime;
-    s.localTime = t;
-    const std::uint32_t generation = s.generation;
-    const std::uint32_t epoch = s.epoch;
-    // Backwards the children are visited last to first, so that where two of them drive the same
-    // value the earlier one's start is what remains.
-    for (std::uint32_t c = forward ? s.first : s.last; c != kNone;) {
-        TweenRecord& r = tweens_[c];
-        c = forward ? r.next : r.prev;
-        if (r.targetLost) continue;
-        const float local = t - r.seqStart;
-        const float span = r.Span();
-        if (local < 0.0f) {
-            if (r.childState == ChildState::Running || r.childState == ChildState::AtEnd) {
-                if (!ApplyAt(r, 0.0f)) r.targetLost = true;
-                r.childState = ChildState::AtStart;
-                r.elapsed = 0.0f;
-            }
-        } else if (local >= span) {
-            if (r.childState == ChildState::AtEnd) continue;
-            if (!Resolve(r) || !ApplyAt(r, span)) {
-                r.targetLost = true;
-                continue;
-            }
-            r.childState = ChildState::AtEnd;
-            r.elapsed = span;
-            if (forward && r.onComplete) {
-                Invoke(r.onComplete);
-                if (Stale(seqSlot, generation, epoch)) return;
-            }
-        } else {
-            if (!Resolve(r) || !ApplyAt(r, local)) {
-                r.targetLost = true;
-                continue;
-            }
-            r.childState = ChildState::Running;
-            r.elapsed = local;
-            if (r.onUpdate) {
-                Invoke(r.onUpdate);
-                if (Stale(seqSlot, generation, epoch)) return;
-            }
-        }
-    }
-}
-
-void TweenEngine::Lock(SequenceRecord& s) {
-    if (s.locked) return;
-    s.locked = true;
-    // Children are visited in order of their start (placement order among equal starts), so that
-    // callbacks of one frame come in time order and a later child writes over an earlier one.
-    std::uint32_t sorted = kNone; // head of the sorted list, built by stable insertion
-    std::uint32_t tail = kNone;
-    for (std::uint32_t c = s.first; c != kNone;) {
-        TweenRecord& r = tweens_[c];
-        const std::uint32_t next = r.next;
-        if (tail == kNone || tweens_[tail].seqStart <= r.seqStart) {
-            r.prev = tail;
-            r.next = kNone;
-            if (tail != kNone) tweens_[tail].next = c;
-            else sorted = c;
-            tail = c;
-        } else {
-            std::uint32_t at = sorted;
-            while (tweens_[at].seqStart <= r.seqStart) at = tweens_[at].next;
-            r.next = at;
-            r.prev = tweens_[at].prev;
-            if (r.prev != kNone) tweens_[r.prev].next = c;
-            else sorted = c;
-            tweens_[at].prev = c;
-        }
-        c = next;
-    }
-    s.first = sorted;
-    s.last = tail;
-}
-
-void TweenEngine::RewindChildren(SequenceRecord& s) {
-    Lock(s);
-    s.localTime = 0.0f;
-    for (std::uint32_t c = s.last; c != kNone;) {
-        TweenRecord& r = tweens_[c];
-        c = r.prev;
-        if (r.targetLost || r.childState == ChildState::AtStart) continue;
-        r.elapsed = 0.0f;
-        if (r.target == Target::Callback) {
-            r.childState = ChildState::AtStart;
-            continue;
-        }
-        // Children that never ran and start later keep their hands off until they start.
-        if (r.childState == ChildState::Untouched && r.seqStart > 0.0f) continue;
-        if (Resolve(r) && ApplyAt(r, 0.0f)) r.childState = ChildState::AtStart;
-        else r.targetLost = true;
-    }
-}
-
 // --- Control ----------------------------------------------------------------------------------------
 
 void TweenEngine::Restart(const Tween& t, bool includeDelay, bool play) {
@@ -625,64 +372,6 @@ void TweenEngine::KillAll(bool complete) {
         if (complete) Complete(handle);
         if (Find(handle)) KillSlot(e.slot);
     }
-}
-
-// --- Sequence building ------------------------------------------------------------------------------
-
-void TweenEngine::Place(const Tween& seq, const Tween& child, float time, bool prepend) {
-    SequenceRecord* s = FindSequence(seq);
-    TweenRecord* r = FindTween(child);
-    if (!s || !r || s->locked || r->parent != kNone || r->started || r->target == Target::Callback) return;
-    if (r->loops < 0) r->loops = r->requestedLoops = 1;
-    const float span = r->delay + r->Span();
-    if (prepend) {
-        for (std::uint32_t c = s->first; c != kNone; c = tweens_[c].next) tweens_[c].seqStart += span;
-        s->duration += span;
-        time = 0.0f;
-    }
-    time = std::max(0.0f, time);
-    r->seqStart = time + r->delay;
-    r->parent = seq.slot_ & ~kSequenceBit;
-    r->prev = s->last;
-    r->next = kNone;
-    if (s->last != kNone) tweens_[s->last].next = child.slot_;
-    else s->first = child.slot_;
-    s->last = child.slot_;
-    s->lastInsert = time;
-    s->duration = std::max(s->duration, time + span);
-}
-
-void TweenEngine::PlaceCallback(const Tween& seq, float time, TweenCallback cb) {
-    SequenceRecord* s = FindSequence(seq);
-    if (!s || s->locked) return;
-    const std::uint32_t slot = AcquireTween();
-    s = FindSequence(seq);
-    TweenRecord& r = tweens_[slot];
-    r.target = Target::Callback;
-    r.live = true;
-    r.onComplete = std::move(cb);
-    r.seqStart = std::max(0.0f, time);
-    r.parent = seq.slot_ & ~kSequenceBit;
-    r.prev = s->last;
-    if (s->last != kNone) tweens_[s->last].next = slot;
-    else s->first = slot;
-    s->last = slot;
-    s->duration = std::max(s->duration, r.seqStart);
-    ++liveTweens_;
-}
-
-void TweenEngine::AppendInterval(const Tween& seq, float seconds) {
-    SequenceRecord* s = FindSequence(seq);
-    if (!s || s->locked) return;
-    s->duration += std::max(0.0f, seconds);
-}
-
-void TweenEngine::PrependInterval(const Tween& seq, float seconds) {
-    SequenceRecord* s = FindSequence(seq);
-    if (!s || s->locked) return;
-    seconds = std::max(0.0f, seconds);
-    for (std::uint32_t c = s->first; c != kNone; c = tweens_[c].next) tweens_[c].seqStart += seconds;
-    s->duration += seconds;
 }
 
 } // namespace br::tween_detail

@@ -1,6 +1,6 @@
 #include "platform/tween/TweenManager.h"
 
-#include "platform/tween/TweenEngine.h"
+#include "platform/tween/internal/TweenEngine.h"
 
 namespace br {
 

@@ -10,9 +10,9 @@
 #include "platform/render/Png.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/window/EglOffscreenSurface.h"
-#include "platform/window/SdlAudioDevice.h"
-#include "platform/window/SdlInputSource.h"
-#include "platform/window/SdlWindow.h"
+#include "platform/window/internal/SdlAudioDevice.h"
+#include "platform/window/internal/SdlInputSource.h"
+#include "platform/window/internal/SdlWindow.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -30,6 +30,10 @@ bool DisplayAvailable() {
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+std::unique_ptr<GlSurface> CreateWindowSurface(const std::string& title, glm::ivec2 size, std::string& error) {
+    return SdlWindow::Create(title, size, error);
 }
 
 WindowedFrontEnd::WindowedFrontEnd() = default;
@@ -138,38 +142,46 @@ bool WindowedFrontEnd::SaveScreenshot(const FrontEndOptions& o, std::ostream& er
 
 int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::function<bool()>& quitRequested, std::ostream& err) {
     if (!render_) Install(world);
+    const auto quit = [&] { return quitRequested && quitRequested(); };
+    return o.screenshot ? RunPicture(world, o, quit, err) : RunRealTime(world, o, quit, err);
+}
+
+bool WindowedFrontEnd::ReportLoadError(const World& world, std::ostream& err) {
+    if (world.lastLoadError().empty()) return false;
+    err << "bannerroad: " << world.lastLoadError() << "\n";
+    return true;
+}
+
+int WindowedFrontEnd::RunPicture(World& world, const FrontEndOptions& o, const std::function<bool()>& quit, std::ostream& err) {
+    // Pictures are reproducible: fixed steps of game time, however long each takes to draw.
     Application* app = world.service<Application>();
+    const double seconds = o.seconds.value_or(1.0);
+    if (window_ && app) window_->Apply(*app);
+    surface_->SetSwapInterval(0); // a picture run never waits for the screen
+    const auto dt = static_cast<float>(o.timestep);
+    do {
+        PumpEvents(world);
+        surface_->Bind();
+        world.Step(dt);
+        DrawOverlay(world);
+        // Nothing is shown until the last frame, but each frame's commands must still reach
+        // the driver: software GL otherwise keeps every frame's buffer copies queued (hundreds
+        // of megabytes over a minute of frames).
+        glFlush();
+        if (ReportLoadError(world, err)) return 1;
+    } while (world.time().time < seconds - 1e-9 && !quit() &&
+             world.time().unscaledTime < seconds + 60.0); // a paused game would never get there
+    const bool saved = SaveScreenshot(o, err);
+    surface_->Present();
+    if (!saved) return 1;
+    std::printf("bannerroad: saved %dx%d frame at t=%.2fs to %s (%d draw calls)\n", surface_->drawableSize().x,
+                surface_->drawableSize().y, world.time().time, o.screenshot->c_str(), render_->lastDrawCalls());
+    return 0;
+}
 
-    if (o.screenshot) {
-        // Pictures are reproducible: fixed steps of game time, however long each takes to draw.
-        const double seconds = o.seconds.value_or(1.0);
-        if (window_ && app) window_->Apply(*app);
-        surface_->SetSwapInterval(0); // a picture run never waits for the screen
-        const auto dt = static_cast<float>(o.timestep);
-        do {
-            PumpEvents(world);
-            surface_->Bind();
-            world.Step(dt);
-            DrawOverlay(world);
-            // Nothing is shown until the last frame, but each frame's commands must still reach
-            // the driver: software GL otherwise keeps every frame's buffer copies queued (hundreds
-            // of megabytes over a minute of frames).
-            glFlush();
-            if (!world.lastLoadError().empty()) {
-                err << "bannerroad: " << world.lastLoadError() << "\n";
-                return 1;
-            }
-        } while (world.time().time < seconds - 1e-9 && !(quitRequested && quitRequested()) &&
-                 world.time().unscaledTime < seconds + 60.0); // a paused game would never get there
-        const bool saved = SaveScreenshot(o, err);
-        surface_->Present();
-        if (!saved) return 1;
-        std::printf("bannerroad: saved %dx%d frame at t=%.2fs to %s (%d draw calls)\n", surface_->drawableSize().x,
-                    surface_->drawableSize().y, world.time().time, o.screenshot->c_str(), render_->lastDrawCalls());
-        return 0;
-    }
-
+int WindowedFrontEnd::RunRealTime(World& world, const FrontEndOptions& o, const std::function<bool()>& quit, std::ostream& err) {
     // A player's run: real time, as fast as vertical sync or the game's frame-rate target allow.
+    Application* app = world.service<Application>();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 start = last;
@@ -186,17 +198,10 @@ int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::fun
         DrawOverlay(world);
         surface_->Present();
         ++frames;
-        if (!world.lastLoadError().empty()) {
-            err << "bannerroad: " << world.lastLoadError() << "\n";
-            return 1;
-        }
-        if ((quitRequested && quitRequested()) || (app && app->quitRequested)) break;
+        if (ReportLoadError(world, err)) return 1;
+        if (quit() || (app && app->quitRequested)) break;
         if (o.seconds && world.time().unscaledTime >= *o.seconds) break;
-        if (app && app->targetFrameRate > 0 && app->vSyncCount == 0) {
-            const double period = 1.0 / app->targetFrameRate;
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
-        }
+        if (app) HoldFrameRate(*app, now, frequency);
     }
     if (o.progress) {
         const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
@@ -205,6 +210,14 @@ int WindowedFrontEnd::Run(World& world, const FrontEndOptions& o, const std::fun
                     render_->lastDrawCalls());
     }
     return 0;
+}
+
+void WindowedFrontEnd::HoldFrameRate(const Application& app, std::uint64_t frameStart, double frequency) {
+    // Vertical sync paces the frames when it is on; the target only applies without it.
+    if (app.targetFrameRate <= 0 || app.vSyncCount != 0) return;
+    const double period = 1.0 / app.targetFrameRate;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
 }
 
 } // namespace br

@@ -5,13 +5,16 @@
 // drawing phase.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 namespace br {
+class Application;
 class ImGuiDebugGui;
 class AudioDevice;
 class GlRenderer;
@@ -25,6 +28,10 @@ class World;
 
 /// True when a window can open here (a display is named, or SDL was told which driver to use).
 bool DisplayAvailable();
+
+/// A window of `size` with a current GL context, for drawing without the rest of the front end
+/// (benchmarks): null with a message when none can open.
+std::unique_ptr<GlSurface> CreateWindowSurface(const std::string& title, glm::ivec2 size, std::string& error);
 
 struct FrontEndOptions {
     glm::ivec2 size{1280, 720};                     ///< window (or picture) size in pixels
@@ -70,6 +77,13 @@ public:
     bool windowed() const { return window_ != nullptr; }
 
 private:
+    int RunPicture(World& world, const FrontEndOptions& options, const std::function<bool()>& quit, std::ostream& err);
+    int RunRealTime(World& world, const FrontEndOptions& options, const std::function<bool()>& quit, std::ostream& err);
+    /// Sleeps out the rest of the frame that started at `frameStart` (performance counter ticks)
+    /// when the game asks for a frame rate.
+    static void HoldFrameRate(const Application& app, std::uint64_t frameStart, double frequency);
+    /// True (and reported) when the last scene load failed: the run stops.
+    static bool ReportLoadError(const World& world, std::ostream& err);
     bool PumpEvents(World& world);
     bool SaveScreenshot(const FrontEndOptions& options, std::ostream& err);
 

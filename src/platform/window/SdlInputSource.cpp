@@ -1,4 +1,4 @@
-#include "platform/window/SdlInputSource.h"
+#include "platform/window/internal/SdlInputSource.h"
 
 #include <SDL.h>
 

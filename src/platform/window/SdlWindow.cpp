@@ -1,4 +1,4 @@
-#include "platform/window/SdlWindow.h"
+#include "platform/window/internal/SdlWindow.h"
 
 #include "platform/core/Application.h"
 

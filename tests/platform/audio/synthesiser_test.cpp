@@ -1,6 +1,6 @@
-#include "platform/audio/MusicDefinition.h"
-#include "platform/audio/SoundDefinition.h"
-#include "platform/audio/Synthesiser.h"
+#include "platform/audio/internal/MusicDefinition.h"
+#include "platform/audio/internal/SoundDefinition.h"
+#include "platform/audio/internal/Synthesiser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
 #include "platform/store/MemorySettingsStore.h"
-#include "platform/store/SqliteSettingsStore.h"
+#include "platform/store/SettingsStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/window/SdlAudioDevice.h"
+#include "platform/window/internal/SdlAudioDevice.h"
 
 #include <gtest/gtest.h>
 

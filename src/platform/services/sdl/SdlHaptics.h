@@ -4,8 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/services/HapticsService.h"
 
-struct _SDL_Haptic;
-struct _SDL_GameController;
+#include <memory>
 
 namespace br {
 
@@ -19,11 +18,11 @@ public:
 
     void Impact(HapticStrength strength) override;
     /// Whether a device that can rumble was found.
-    bool hasDevice() const { return haptic_ != nullptr || controller_ != nullptr; }
+    bool hasDevice() const;
 
 private:
-    _SDL_Haptic* haptic_ = nullptr;
-    _SDL_GameController* controller_ = nullptr;
+    struct Devices; // SDL's handles, kept out of this header
+    std::unique_ptr<Devices> devices_;
     bool ownsSubsystems_ = false;
 };
 

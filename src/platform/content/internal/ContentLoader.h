@@ -54,9 +54,20 @@ private:
     void AddError(std::size_t file, std::string pointer, std::string message);
     void ReadFiles(const ContentFiles& files);
     void ClassifyAndParse(File& f, const std::string& text);
+    /// project.json: layer names, the collision matrix, the build list and tween capacities.
     void LoadProject();
+    void CheckProjectKeys(const nlohmann::json& doc, FileContext& ctx);
+    void ReadLayers(const nlohmann::json& layers, FileContext& ctx);
+    void ReadCollisions(const nlohmann::json& rows, FileContext& ctx);
+    void ReadBuildList(const nlohmann::json& list, FileContext& ctx);
+    void ReadTweenCapacities(const nlohmann::json& tweens, FileContext& ctx);
     void ParseAssets();
+    /// Binds the references the file asked for; each that cannot be bound is an error of the file.
     void ResolveRefs(FileContext& ctx);
+    GameObject* FindObjectAtPath(const FileContext& ctx, const PendingRef& r);
+    GameObject* FindTemplateRoot(std::size_t self, const PendingRef& r);
+    void Bind(std::size_t self, PendingRef& r, Object* found);
+    void BindAsset(std::size_t self, PendingRef& r);
     bool CheckPath(std::string_view path, std::string& why) const;
     static GameObject* ResolvePath(const std::vector<GameObject*>& roots, const std::string& path, std::string& error);
     void PropagateBroken();

@@ -1,7 +1,7 @@
 #pragma once
 // Renders sound definitions to clips. Deterministic: the same definition gives the same samples.
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/SoundDefinition.h"
+#include "platform/audio/internal/SoundDefinition.h"
 
 namespace br {
 

@@ -14,7 +14,7 @@
 // A pattern is one character per step, repeated over the loop: 'x' a hit, 'o' a soft hit, '.' a rest.
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/DefinitionError.h"
-#include "platform/audio/SoundDefinition.h"
+#include "platform/audio/internal/SoundDefinition.h"
 
 #include <nlohmann/json.hpp>
 
