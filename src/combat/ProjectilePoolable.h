@@ -12,6 +12,8 @@
 // - Every way a flight ends returns the projectile to its pool (impact, lifetime over, an unknown
 //   target type, a reclaim by the pool), and the pool's return stops the flight routine, so a
 //   copy inside the pool never moves or explodes.
+// - Launch it in the frame it is requested: handed out, it stands where it last went back to the
+//   pool, and its trigger touches whatever is there from the next contact phase on.
 #include "platform/audio/AudioAssets.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/Event.h"
