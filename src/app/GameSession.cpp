@@ -183,18 +183,18 @@ void GameSession::TraceEvents() {
 void GameSession::TraceLevel() {
     // Each level scene has its own game manager and panels; their events die with them, and so do
     // these subscriptions.
-    if (game::CanvasManager* canvas = game::CanvasManager::instance()) {
+    if (game::CanvasManager* canvas = game::CanvasManager::instance(*world_)) {
         canvas->PanelEvent.Subscribe([this](const std::string& name, bool shown) {
             trace_.Write("Panel", {{"name", name}, {"shown", shown}});
         });
     }
-    game::GameManager* gm = game::GameManager::instance();
+    game::GameManager* gm = game::GameManager::instance(*world_);
     if (!gm) return;
     gm->LevelStartedEvent.Subscribe([this] {
         trace_.Write("LevelStarted", {{"index", game::ProgressData::GetLevelIndexForAnalytics(*world_)}});
     });
     gm->LevelEndedEvent.Subscribe([this] {
-        const auto* g = game::GameManager::instance();
+        const auto* g = game::GameManager::instance(*world_);
         trace_.Write("LevelEnded", {{"success", g && g->isLevelSuccessful}});
     });
 }

@@ -28,13 +28,13 @@ void SoundManager::OnCreate() {
 }
 
 void SoundManager::OnStart() {
-    if (auto* manager = CameraManager::instance(); manager && manager->mainCam) {
+    if (auto* manager = CameraManager::instance(world()); manager && manager->mainCam) {
         cam = &manager->mainCam->gameObject();
     } else if (auto* camera = world().FindObjectOfType<Camera>()) {
         cam = &camera->gameObject();
     }
     // The home scene has no level, so no end sounds there.
-    if (GameManager* gm = GameManager::instance()) {
+    if (GameManager* gm = GameManager::instance(world())) {
         gm->LevelSuccessEvent.Subscribe(this, &SoundManager::OnLevelSuccess);
         gm->LevelFailedEvent.Subscribe(this, &SoundManager::OnLevelFailed);
     }

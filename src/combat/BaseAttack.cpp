@@ -16,7 +16,7 @@ void BaseAttack::OnCreate() {
 }
 
 void BaseAttack::OnUpdate() {
-    const GameManager* game = GameManager::instance();
+    const GameManager* game = GameManager::instance(world());
     if (game == nullptr || !game->isLevelActive || block) return;
     SenseForAttack();
 }
@@ -56,14 +56,14 @@ bool BaseAttack::Strike(UnitCore& unit, bool soundFirst) {
 }
 
 void BaseAttack::PlayHitEffect(const UnitCore& unit) {
-    PoolingManager* pools = PoolingManager::instance();
+    PoolingManager* pools = PoolingManager::instance(world());
     if (pools == nullptr || !hitEffectRecipe) return;
     if (StandardPoolable* effect = pools->Request(hitEffectRecipe))
         effect->transform().SetPosition(unit.transform().position() + glm::vec3(0.0f, kHitEffectHeight, 0.0f));
 }
 
 void BaseAttack::PlayClip(const AudioClipAsset* clip) {
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound(clip, 1.0f);
+    if (SoundManager* sound = SoundManager::instance(world())) sound->PlaySound(clip, 1.0f);
 }
 
 } // namespace br::game

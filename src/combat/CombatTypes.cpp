@@ -1,9 +1,16 @@
 #include "combat/CombatTypes.h"
 
 #include "combat/DoubleSweepMeleeAttack.h"
+#include "combat/EventRangedAttack.h"
+#include "combat/HarpieAttack.h"
 #include "combat/MeleeAttack.h"
+#include "combat/ProjectilePoolable.h"
+#include "combat/RangedAttack.h"
+#include "combat/RicochetProjectilePoolable.h"
 #include "combat/SweepMeleeAttack.h"
 #include "combat/T3WarriorAnimationEvents.h"
+#include "combat/T3WizardAnimationEvents.h"
+#include "combat/TripleLanceAttack.h"
 #include "platform/anim/AnimationEvents.h"
 #include "platform/core/Reflection.h"
 
@@ -14,8 +21,17 @@ void RegisterCombatTypes() {
     r.Register<MeleeAttack>();
     r.Register<SweepMeleeAttack>();
     r.Register<DoubleSweepMeleeAttack>();
+    r.Register<RangedAttack>();
+    r.Register<EventRangedAttack>();
+    r.Register<HarpieAttack>();
+    r.Register<TripleLanceAttack>();
+    r.Register<ProjectilePoolable>();
+    r.Register<RicochetProjectilePoolable>();
     r.Register<T3WarriorAnimationEvents>();
-    AnimationEventRegistry::Get().Register<T3WarriorAnimationEvents>();
+    r.Register<T3WizardAnimationEvents>();
+    auto& events = AnimationEventRegistry::Get();
+    events.Register<T3WarriorAnimationEvents>();
+    events.Register<T3WizardAnimationEvents>();
 }
 
 } // namespace br::game

@@ -18,7 +18,7 @@ void CameraManager::OnCreate() {
 }
 
 void CameraManager::OnStart() {
-    if (GameManager* gm = GameManager::instance()) gm->LevelStartedEvent.Subscribe(this, &CameraManager::OnLevelStarted);
+    if (GameManager* gm = GameManager::instance(world())) gm->LevelStartedEvent.Subscribe(this, &CameraManager::OnLevelStarted);
 }
 
 void CameraManager::OnLevelStarted() { SetCam(CamType::Game); }

@@ -16,7 +16,7 @@ void ParticlePoolable::OnCreate() {
 
 void ParticlePoolable::OnPoolLeave() {
     if (ParticleSystem* p = particle.get()) p->Play(true);
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound(audioClip, 1.0f);
+    if (SoundManager* sound = SoundManager::instance(world())) sound->PlaySound(audioClip, 1.0f);
 }
 
 void ParticlePoolable::OnParticleStopped(ParticleSystem&) { Dispose(); }

@@ -12,7 +12,7 @@ void UpgradeIndicatorPoolable::OnCreate() {
 }
 
 void UpgradeIndicatorPoolable::OnStart() {
-    if (CameraManager* cameras = CameraManager::instance(); cameras && cameras->mainCam)
+    if (CameraManager* cameras = CameraManager::instance(world()); cameras && cameras->mainCam)
         camTransfom = &cameras->mainCam->gameObject();
     offset = transform().localPosition;
 }

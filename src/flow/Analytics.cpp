@@ -16,14 +16,6 @@
 namespace br::game {
 
 namespace {
-StdoutConsoleLog& Stdout() {
-    static StdoutConsoleLog console;
-    return console;
-}
-ConsoleLog*& Fallback() {
-    static ConsoleLog* console = nullptr;
-    return console;
-}
 std::string Decimal(float v) {
     std::ostringstream s;
     s << v;
@@ -33,55 +25,40 @@ std::string Decimal(float v) {
 
 void Analytics::Describe(TypeBuilder<Analytics>& t) { t.Field("loadingText", &Analytics::loadingText); }
 
-Ref<Analytics>& Analytics::Instance() {
-    static Ref<Analytics> slot;
-    return slot;
-}
-
-ConsoleLog* Analytics::SetFallbackConsole(ConsoleLog* console) {
-    ConsoleLog* previous = Fallback();
-    Fallback() = console;
-    return previous;
-}
-
-ConsoleLog& Analytics::Console() {
-    if (Analytics* a = instance(); a && a->console_) return *a->console_;
-    return Fallback() ? *Fallback() : Stdout();
-}
-
-void Analytics::Log(const std::string& msg) {
-    Console().WriteLine((instance() ? "(Analytics) " : "(Analytics - Not Initialized) ") + msg);
+void Analytics::Log(const World& world, const std::string& msg) {
+    const std::string line = (instance(world) ? "(Analytics) " : "(Analytics - Not Initialized) ") + msg;
+    if (ConsoleLog* console = world.service<ConsoleLog>()) console->WriteLine(line);
+    else StdoutConsoleLog().WriteLine(line);
 }
 
 void Analytics::OnCreate() {
-    if (Analytics* current = instance(); current && current != this) {
+    if (Analytics* current = instance(world()); current && current != this) {
         world().Destroy(gameObject());
-        Log("Duplicate Analytics object. Are you loading EntryScene twice?");
+        Log(world(), "Duplicate Analytics object. Are you loading EntryScene twice?");
         return;
     }
-    Instance() = this;
-    gameObject().SetPersistent(true);
     World& w = world();
+    w.SetSingleton(this);
+    gameObject().SetPersistent(true);
     publisher_ = w.service<PublisherAnalyticsService>();
     gameAnalytics_ = w.service<GameAnalyticsService>();
     appEvents_ = w.service<AppEventsService>();
-    console_ = w.service<ConsoleLog>();
 }
 
 void Analytics::OnDestroy() {
-    if (instance() == this) Instance() = nullptr;
+    if (instance(world()) == this) world().SetSingleton<Analytics>(nullptr);
 }
 
 void Analytics::OnStart() {
-    if (instance() != this) return;
-    Log("Initialising the analytics services.");
+    if (instance(world()) != this) return;
+    Log(world(), "Initialising the analytics services.");
     if (gameAnalytics_) gameAnalytics_->Initialize();
     if (!appEvents_) {
         DoStartGame();
         return;
     }
     if (appEvents_->IsInitialized()) {
-        Log("App events service already initialised.");
+        Log(world(), "App events service already initialised.");
         DoStartGame();
         return;
     }
@@ -93,7 +70,7 @@ void Analytics::OnStart() {
 
 void Analytics::OnAppEventsInitialised() {
     if (appEvents_->IsInitialized()) DoStartGame();
-    else Log("App events service initialisation failed; the game does not start.");
+    else Log(world(), "App events service initialisation failed; the game does not start.");
 }
 
 void Analytics::DoStartGame() {
@@ -122,7 +99,7 @@ void Analytics::StartGame() {
         appEvents_->SetAdvertiserTrackingEnabled(true);
         appEvents_->ActivateApp();
     }
-    Log("Begin game.");
+    Log(world(), "Begin game.");
     if (auto* app = world().service<Application>()) {
         app->vSyncCount = 0;
         app->targetFrameRate = 999;
@@ -137,12 +114,12 @@ void Analytics::StartGame() {
 
 void Analytics::OnFocusChanged(bool focused) {
     // Resuming counts as a new activation; pausing sends nothing.
-    if (!focused || instance() != this || !appEvents_ || !appEvents_->IsInitialized()) return;
+    if (!focused || instance(world()) != this || !appEvents_ || !appEvents_->IsInitialized()) return;
     appEvents_->ActivateApp();
-    Log("App activated again after resuming.");
+    Log(world(), "App activated again after resuming.");
 }
 
-void Analytics::ReportLevel(Outcome outcome, int index) {
+void Analytics::ReportLevel(const World& world, Outcome outcome, int index) {
     const std::string s = std::to_string(index);
     static constexpr const char* kEvent[] = {"level_started", "level_passed", "level_failed"};
     static constexpr const char* kDescription[] = {"level started", "level passed", "level failed"};
@@ -150,7 +127,7 @@ void Analytics::ReportLevel(Outcome outcome, int index) {
     static constexpr ProgressionStatus kStatus[] = {ProgressionStatus::Start, ProgressionStatus::Complete,
                                                     ProgressionStatus::Fail};
     const auto o = static_cast<std::size_t>(outcome);
-    if (Analytics* a = instance()) {
+    if (Analytics* a = instance(world)) {
         const EventParameters none;
         if (a->publisher_) {
             if (outcome == Outcome::Started) a->publisher_->TrackLevelStarted(index, none);
@@ -166,16 +143,16 @@ void Analytics::ReportLevel(Outcome outcome, int index) {
             a->appEvents_->LogAppEvent(kEvent[o], std::nullopt, p);
         }
     }
-    Log(kLog[o] + s);
+    Log(world, kLog[o] + s);
 }
 
-void Analytics::LevelStarted(int index) { ReportLevel(Outcome::Started, index); }
-void Analytics::LevelPassed(int index) { ReportLevel(Outcome::Passed, index); }
-void Analytics::LevelFailed(int index) { ReportLevel(Outcome::Failed, index); }
+void Analytics::LevelStarted(const World& world, int index) { ReportLevel(world, Outcome::Started, index); }
+void Analytics::LevelPassed(const World& world, int index) { ReportLevel(world, Outcome::Passed, index); }
+void Analytics::LevelFailed(const World& world, int index) { ReportLevel(world, Outcome::Failed, index); }
 
-void Analytics::LogSession(int sceneIndex, const std::string& state, float duration) {
+void Analytics::LogSession(const World& world, int sceneIndex, const std::string& state, float duration) {
     const std::string m = "Level: " + std::to_string(sceneIndex) + " - State: " + state + " - Duration:" + Decimal(duration);
-    if (Analytics* a = instance()) {
+    if (Analytics* a = instance(world)) {
         if (a->publisher_) {
             EventParameters p;
             p.Set("duration", static_cast<double>(duration));
@@ -193,7 +170,7 @@ void Analytics::LogSession(int sceneIndex, const std::string& state, float durat
             a->appEvents_->LogAppEvent("session", std::nullopt, p);
         }
     }
-    Log(m);
+    Log(world, m);
 }
 
 } // namespace br::game

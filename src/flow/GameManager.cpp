@@ -39,7 +39,7 @@ void GameManager::OnStart() {
 void GameManager::StartGame() {
     isLevelActive = true;
     LevelStartedEvent.Raise();
-    Analytics::LevelStarted(ProgressData::GetLevelIndexForAnalytics(world()));
+    Analytics::LevelStarted(world(), ProgressData::GetLevelIndexForAnalytics(world()));
 }
 
 void GameManager::EndGame(bool success) {
@@ -50,10 +50,10 @@ void GameManager::EndGame(bool success) {
     const int index = ProgressData::GetLevelIndexForAnalytics(world());
     if (success) {
         LevelSuccessEvent.Raise();
-        Analytics::LevelPassed(index);
+        Analytics::LevelPassed(world(), index);
         StoreProgressAfterSuccess();
     } else {
-        Analytics::LevelFailed(index);
+        Analytics::LevelFailed(world(), index);
         LevelFailedEvent.Raise();
     }
 }

@@ -37,8 +37,8 @@ void JoystickManager::OnCreate() {
 }
 
 void JoystickManager::OnStart() {
-    if (GameManager* gm = GameManager::instance()) gm->LevelStartedEvent.Subscribe(this, &JoystickManager::OnLevelStarted);
-    if (PauseMenuController* pause = PauseMenuController::instance()) pause->PauseEvent.Subscribe(this, &JoystickManager::OnPause);
+    if (GameManager* gm = GameManager::instance(world())) gm->LevelStartedEvent.Subscribe(this, &JoystickManager::OnLevelStarted);
+    if (PauseMenuController* pause = PauseMenuController::instance(world())) pause->PauseEvent.Subscribe(this, &JoystickManager::OnPause);
 }
 
 glm::vec2 JoystickManager::screenSize() const { return input_ ? input_->screenSize() : glm::vec2(0.0f); }
@@ -71,7 +71,7 @@ glm::vec2 JoystickManager::GetScreenRelativeTouchPos(glm::vec2 v) const {
 }
 
 void JoystickManager::OnUpdate() {
-    const GameManager* gm = GameManager::instance();
+    const GameManager* gm = GameManager::instance(world());
     if (!isActive && !(gm && gm->isLevelActive)) return;
     // A press on a button is the interface's from down to up: for the joystick nothing happens.
     const bool ours = input_ && !(ui_ && ui_->pointerCapturedByUi());

@@ -1,7 +1,7 @@
 #pragma once
 // The scene's pools, one per authored recipe, reached by recipe. Everything that spawns pooled
 // objects asks here:
-//   auto* spark = PoolingManager::instance()->Request<ParticlePoolable>(hitRecipe);
+//   auto* spark = PoolingManager::instance(world())->Request<ParticlePoolable>(hitRecipe);
 //   spark->transform().SetPosition(point);
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/MonoSingleton.h"

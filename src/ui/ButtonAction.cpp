@@ -27,19 +27,19 @@ void ButtonAction::Run() {
         if (auto* menu = receiver->GetComponent<MainMenuController>()) menu->OnPressRandom();
         break;
     case UiAction::Pause:
-        if (auto* pause = PauseMenuController::instance()) pause->OnPressPause();
+        if (auto* pause = PauseMenuController::instance(world())) pause->OnPressPause();
         break;
     case UiAction::Resume:
-        if (auto* pause = PauseMenuController::instance()) pause->OnPressResume();
+        if (auto* pause = PauseMenuController::instance(world())) pause->OnPressResume();
         break;
     case UiAction::Mute:
         if (auto* mute = receiver->GetComponent<MuteButtonController>()) mute->OnPressMute();
         break;
     case UiAction::Restart:
-        if (auto* panels = CanvasManager::instance()) panels->OnTapRestart();
+        if (auto* panels = CanvasManager::instance(world())) panels->OnTapRestart();
         break;
     case UiAction::Continue:
-        if (auto* panels = CanvasManager::instance()) panels->OnTapContinue();
+        if (auto* panels = CanvasManager::instance(world())) panels->OnTapContinue();
         break;
     }
 }

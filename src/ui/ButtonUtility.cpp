@@ -17,7 +17,7 @@ void ButtonUtility::OnStart() {
 }
 
 void ButtonUtility::OnButtonClick() {
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound(triggerSound, 1.0f);
+    if (SoundManager* sound = SoundManager::instance(world())) sound->PlaySound(triggerSound, 1.0f);
     else if (auto* audio = world().service<AudioService>()) audio->PlayOneShot(triggerSound.get(), 1.0f);
     if (disableOnClick) {
         if (Button* b = button.get()) b->interactable = false;

@@ -47,7 +47,7 @@ Routine CanvasManager::StartLevelRoutine() {
     FadeScreen(1.0f, 0.0f, kSceneFadeIn, nullptr);
     ShowPanel(PanelType::Game);
     if (Text* caption = levelText.get()) caption->SetText(LevelCaption(world().activeSceneIndex()));
-    if (GameManager* gm = GameManager::instance()) {
+    if (GameManager* gm = GameManager::instance(world())) {
         gm->LevelSuccessEvent.Subscribe(this, &CanvasManager::OnLevelSuccess);
         gm->LevelEndedEvent.Subscribe(this, &CanvasManager::OnLevelEnded);
     }
@@ -91,7 +91,7 @@ void CanvasManager::FadePanelOut(CanvasGroup& panel) {
 }
 
 void CanvasManager::OnTapStart() {
-    if (GameManager* gm = GameManager::instance()) gm->StartGame();
+    if (GameManager* gm = GameManager::instance(world())) gm->StartGame();
     ShowPanel(PanelType::Game);
 }
 
@@ -100,13 +100,15 @@ void CanvasManager::OnTapContinue() { LeaveThroughCurtains(false); }
 
 void CanvasManager::LeaveThroughCurtains(bool restart) {
     FadeOutScreen(kLeaveFade);
-    std::function<void()> leave = [restart] {
-        GameManager* gm = GameManager::instance();
+    // The curtains call back once they are in; the world outlives every object in it.
+    World* w = &world();
+    std::function<void()> leave = [w, restart] {
+        GameManager* gm = GameManager::instance(*w);
         if (!gm) return;
         if (restart) gm->RestartScene();
         else gm->ReturnToHome();
     };
-    if (TransitionController* curtains = TransitionController::instance()) curtains->Close(std::move(leave));
+    if (TransitionController* curtains = TransitionController::instance(world())) curtains->Close(std::move(leave));
     else leave();
 }
 

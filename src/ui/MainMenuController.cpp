@@ -94,7 +94,7 @@ void MainMenuController::OnPressRandom() {
 void MainMenuController::LoadBehindCurtains(int buildIndex) {
     World* w = &world();
     auto load = [w, buildIndex] { w->LoadScene(buildIndex); };
-    if (TransitionController* curtains = TransitionController::instance()) curtains->Close(load);
+    if (TransitionController* curtains = TransitionController::instance(world())) curtains->Close(load);
     else load();
 }
 

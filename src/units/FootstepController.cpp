@@ -23,7 +23,7 @@ void FootstepController::OnUpdate() {
 }
 
 void FootstepController::TriggerStep() {
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound(stepSound, kStepVolume);
+    if (SoundManager* sound = SoundManager::instance(world())) sound->PlaySound(stepSound, kStepVolume);
     if (footTrail) footTrail->Play(true);
 }
 

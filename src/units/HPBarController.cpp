@@ -131,7 +131,7 @@ void HPBarController::OnDestroy() {
 
 void HPBarController::OnUpdate() {
     if (!cam_) {
-        if (CameraManager* cameras = CameraManager::instance(); cameras && cameras->mainCam)
+        if (CameraManager* cameras = CameraManager::instance(world()); cameras && cameras->mainCam)
             cam_ = &cameras->mainCam->gameObject();
     }
     // Parallel to the screen, the way the camera looks, so the bar reads the right way round.

@@ -30,7 +30,7 @@ void UnitVFX::ApplyBlock() {
 
 void UnitVFX::OnDamage(UnitCore& /*unit*/, float /*damage*/) {
     TriggerFlash(flashCount, flashDelay);
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound(hitSound, kHitSoundVolume);
+    if (SoundManager* sound = SoundManager::instance(world())) sound->PlaySound(hitSound, kHitSoundVolume);
 }
 
 void UnitVFX::OnHeal(UnitCore& /*unit*/, float /*heal*/) {
@@ -38,10 +38,10 @@ void UnitVFX::OnHeal(UnitCore& /*unit*/, float /*heal*/) {
 }
 
 void UnitVFX::OnDeath(UnitCore& /*unit*/) {
-    if (PoolingManager* pools = PoolingManager::instance(); pools && deathEffectRecipe)
+    if (PoolingManager* pools = PoolingManager::instance(world()); pools && deathEffectRecipe)
         if (StandardPoolable* effect = pools->Request(deathEffectRecipe))
             effect->transform().SetPosition(transform().position() + transform().up());
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound(deathSound, 1.0f);
+    if (SoundManager* sound = SoundManager::instance(world())) sound->PlaySound(deathSound, 1.0f);
 }
 
 void UnitVFX::TriggerFlash(int count, float delay) {

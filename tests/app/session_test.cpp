@@ -106,7 +106,7 @@ TEST_F(SessionTest, TheTraceCarriesSoundAnalyticsAndHapticLines) {
         GameSession session;
         Play(session, Headless(), 3.0);
         session.world().service<HapticsService>()->Impact(HapticStrength::Heavy);
-        auto* pause = game::PauseMenuController::instance();
+        auto* pause = game::PauseMenuController::instance(session.world());
         ASSERT_NE(pause, nullptr);
         pause->OnPressPause();
         session.world().Step(1.0f / 60.0f);

@@ -28,11 +28,10 @@ std::unique_ptr<AudioClipAsset> MakeClip(const std::string& name) {
 struct SoundManagerTest : ::testing::Test {
     MemorySettingsStore store;
     SettingsStore* previousStore = nullptr;
-    MemoryConsoleLog console;
-    ConsoleLog* previousConsole = nullptr;
     std::unique_ptr<World> world = std::make_unique<World>();
     HeadlessAudioDevice device{[this] { return world->time().time; }};
     AudioService& audio = world->AddService<AudioService>(device);
+    MemoryConsoleLog& console = world->AddService<MemoryConsoleLog>(); // analytics lines stay off stdout
     std::unique_ptr<AudioClipAsset> win = MakeClip("Win"), fail = MakeClip("Fail"), ambient = MakeClip("AmbientTrack"),
                                     arena = MakeClip("ArenaTrack"), secret = MakeClip("SecretFound"),
                                     torch = MakeClip("Torch");
@@ -43,12 +42,10 @@ struct SoundManagerTest : ::testing::Test {
         RegisterFlowTypes();
         RegisterAudioTypes();
         previousStore = Prefs::Install(&store);
-        previousConsole = Analytics::SetFallbackConsole(&console);
     }
     void TearDown() override {
         world.reset();
         Prefs::Install(previousStore);
-        Analytics::SetFallbackConsole(previousConsole);
     }
     void Build(bool withGameManager) {
         if (withGameManager) gm = world->CreateObject("GameManager").AddComponent<GameManager>();

@@ -29,6 +29,8 @@ struct CombatFixture : UnitsFixture {
     HeadlessAudioDevice device{[this] { return world ? world->time().time : 0.0; }};
     std::unique_ptr<AudioClipAsset> hitClip = MakeClip("Hit"), swingClip = MakeClip("Swing");
     PoolRecipe hitRecipe;
+    /// Further pools of the scene: fill before CombatFixture::SetUp, which builds the manager.
+    std::vector<PoolRecipe*> moreRecipes;
     PoolingManager* pools = nullptr;
     GameManager* game = nullptr;
 
@@ -45,6 +47,7 @@ struct CombatFixture : UnitsFixture {
             World::BuildScope scope(*world);
             pools = world->CreateObject("Pools").AddComponent<PoolingManager>();
             pools->poolRecipes.emplace_back(&hitRecipe);
+            for (PoolRecipe* r : moreRecipes) pools->poolRecipes.emplace_back(r);
         }
         game = &ActiveLevel();
     }

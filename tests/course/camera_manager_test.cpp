@@ -22,8 +22,6 @@ using CamType = CameraManager::CamType;
 struct CameraManagerTest : ::testing::Test {
     MemorySettingsStore store;
     SettingsStore* previousStore = nullptr;
-    MemoryConsoleLog console;
-    ConsoleLog* previousConsole = nullptr;
     std::unique_ptr<World> world = std::make_unique<World>();
     GameManager* gm = nullptr;
     CameraManager* cams = nullptr;
@@ -34,8 +32,8 @@ struct CameraManagerTest : ::testing::Test {
         RegisterFlowTypes();
         RegisterCourseTypes();
         previousStore = Prefs::Install(&store);
-        previousConsole = Analytics::SetFallbackConsole(&console);
         world->AddService<CameraSystem>(*world);
+        world->AddService<MemoryConsoleLog>(); // analytics lines stay off stdout
         gm = world->CreateObject("GameManager").AddComponent<GameManager>();
         World::BuildScope scope(*world);
         GameObject& root = world->CreateObject("CameraManager");
@@ -59,7 +57,6 @@ struct CameraManagerTest : ::testing::Test {
     void TearDown() override {
         world.reset();
         Prefs::Install(previousStore);
-        Analytics::SetFallbackConsole(previousConsole);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Step(1.0f / 60.0f);

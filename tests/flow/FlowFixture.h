@@ -32,21 +32,17 @@ struct FlowFixture : ::testing::Test {
     std::shared_ptr<AnalyticsOutbox> outbox = std::make_shared<AnalyticsOutbox>();
     std::vector<AnalyticsCall> calls;
     MemoryConsoleLog* console = nullptr;
-    MemoryConsoleLog fallbackConsole;
-    ConsoleLog* previousFallback = nullptr;
     AnalyticsSettings settings;
     std::vector<std::string> sceneLoads;
 
     void SetUp() override {
         RegisterFlowTypes();
         previousStore = Prefs::Install(&store);
-        previousFallback = Analytics::SetFallbackConsole(&fallbackConsole);
         outbox->Recorded.Subscribe([this](const AnalyticsCall& c) { calls.push_back(c); });
     }
     void TearDown() override {
         world.reset();
         Prefs::Install(previousStore);
-        Analytics::SetFallbackConsole(previousFallback);
     }
     /// Services as the shell adds them; call before creating objects.
     void AddServices() {

@@ -33,7 +33,7 @@ TEST_F(AnalyticsTest, AFirstLaunchGoesToTheTutorialAfterTheLabelSequence) {
     const auto& lines = console->lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "(Analytics) Begin game."), lines.end());
     // The analytics object survived the load.
-    EXPECT_EQ(Analytics::instance(), analytics);
+    EXPECT_EQ(Analytics::instance(*world), analytics);
     const auto names = CallNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "appevents.activateApp"), names.end()) << ::testing::PrintToString(names);
 }
@@ -60,8 +60,8 @@ TEST_F(AnalyticsTest, LevelReportsGoToAllThreeServicesInOrder) {
     EnterEntryScene();
     RunFor(2.5);
     calls.clear();
-    Analytics::LevelStarted(103);
-    Analytics::LevelFailed(103);
+    Analytics::LevelStarted(*world, 103);
+    Analytics::LevelFailed(*world, 103);
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[0].service, "publisher");
     EXPECT_EQ(calls[1].service, "gameanalytics");
@@ -90,7 +90,7 @@ TEST_F(AnalyticsTest, ASecondAnalyticsObjectDestroysItself) {
     EnterEntryScene();
     auto* second = world->CreateObject("Analytics 2").AddComponent<Analytics>();
     (void)second;
-    EXPECT_EQ(Analytics::instance(), analytics);
+    EXPECT_EQ(Analytics::instance(*world), analytics);
     EXPECT_EQ(console->lines().back(), "(Analytics) Duplicate Analytics object. Are you loading EntryScene twice?");
     Frames(1);
     EXPECT_EQ(world->Find("Analytics 2"), nullptr);

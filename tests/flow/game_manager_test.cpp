@@ -63,8 +63,8 @@ TEST_F(GameManagerTest, StartGameActivatesTheLevelAndReportsItsIndex) {
     EXPECT_TRUE(gm->isLevelActive);
     EXPECT_EQ(raised, (std::vector<std::string>{"started"}));
     // No analytics object: only the console hears about it.
-    ASSERT_FALSE(fallbackConsole.lines().empty());
-    EXPECT_EQ(fallbackConsole.lines().back(), "(Analytics - Not Initialized) LevelStarted: 103");
+    ASSERT_FALSE(console->lines().empty());
+    EXPECT_EQ(console->lines().back(), "(Analytics - Not Initialized) LevelStarted: 103");
     EXPECT_TRUE(calls.empty());
 }
 
@@ -77,13 +77,13 @@ TEST_F(GameManagerTest, EndEventsComeInOrderAndFailureReportsBeforeItsEvent) {
     EXPECT_TRUE(gm->isLevelSuccessful);
 
     raised.clear();
-    const auto before = fallbackConsole.lines().size();
+    const auto before = console->lines().size();
     store.DeleteAll();
     gm->EndGame(false);
     EXPECT_EQ(raised[0], "ended");
     EXPECT_EQ(raised[1].rfind("failed", 0), 0u);
-    EXPECT_EQ(fallbackConsole.lines().size(), before + 1); // the report was out before the event
-    EXPECT_EQ(fallbackConsole.lines().back(), "(Analytics - Not Initialized) LevelFailed: 2");
+    EXPECT_EQ(console->lines().size(), before + 1); // the report was out before the event
+    EXPECT_EQ(console->lines().back(), "(Analytics - Not Initialized) LevelFailed: 2");
     EXPECT_FALSE(store.HasKey(ProgressData::lastLevelIndexKey)); // failure stores nothing
 }
 

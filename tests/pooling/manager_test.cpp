@@ -20,7 +20,7 @@ TEST_F(PoolingManagerTest, BuildsOnePoolPerRecipeAndRecipesWithEqualFieldsAreTwo
     PoolingManager& manager = MakeManager({&recipe, &twin, &other});
     ASSERT_EQ(manager.pools.size(), 3u);
     EXPECT_NE(manager.GetPool(&recipe), manager.GetPool(&twin));
-    EXPECT_EQ(PoolingManager::instance(), &manager);
+    EXPECT_EQ(PoolingManager::instance(*world), &manager);
 
     StandardPoolable* fromRecipe = manager.Request(&recipe);
     EXPECT_EQ(fromRecipe->GetPool(), manager.GetPool(&recipe));
@@ -40,7 +40,7 @@ TEST_F(PoolingManagerTest, BuildsOnePoolPerRecipeAndRecipesWithEqualFieldsAreTwo
 TEST_F(PoolingManagerTest, ASecondManagerInTheSceneIsStrayAndBuildsNothing) {
     PoolingManager& first = MakeManager({&recipe});
     PoolingManager& second = MakeManager({&recipe}, "MorePools");
-    EXPECT_EQ(PoolingManager::instance(), &first);
+    EXPECT_EQ(PoolingManager::instance(*world), &first);
     EXPECT_TRUE(second.pools.empty());
     EXPECT_TRUE(second.gameObject().destroyQueued());
 }
@@ -63,7 +63,7 @@ TEST_F(PoolingManagerTest, ASceneAuthoredManagerFillsItsPoolsFromContentRecipes)
     ASSERT_TRUE(lib->ok()) << lib->errors()[0].ToString();
     world->SetBuildList(lib->SceneEntries());
     ASSERT_TRUE(world->LoadScene(0));
-    PoolingManager* manager = PoolingManager::instance();
+    PoolingManager* manager = PoolingManager::instance(*world);
     ASSERT_NE(manager, nullptr);
     const auto* blip = lib->Find<PoolRecipe>("recipes", "Blip");
     Pool* pool = manager->GetPool(blip);

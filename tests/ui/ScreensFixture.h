@@ -41,8 +41,6 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 struct ScreensFixture : ::testing::Test {
     MemorySettingsStore store;
     SettingsStore* previousStore = nullptr;
-    MemoryConsoleLog fallbackConsole;
-    ConsoleLog* previousFallback = nullptr;
     ScriptedInputSource pointer{kScreen};
     std::unique_ptr<HeadlessAudioDevice> audioDevice;
     std::unique_ptr<World> world;
@@ -56,13 +54,11 @@ struct ScreensFixture : ::testing::Test {
         RegisterAudioTypes();
         RegisterCourseTypes();
         previousStore = Prefs::Install(&store);
-        previousFallback = Analytics::SetFallbackConsole(&fallbackConsole);
         MakeWorld();
     }
     void TearDown() override {
         world.reset();
         Prefs::Install(previousStore);
-        Analytics::SetFallbackConsole(previousFallback);
     }
 
     void MakeWorld() {
@@ -72,6 +68,7 @@ struct ScreensFixture : ::testing::Test {
         audioDevice = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
         World& w = *world;
         w.AddService<Application>();
+        w.AddService<MemoryConsoleLog>();
         auto& input = w.AddService<Input>(w, pointer);
         w.AddService<UISystem>(w, input);
         w.AddService<TweenManager>(w);

@@ -30,7 +30,7 @@ struct Listener : Behaviour {
 public:
     std::vector<std::string>* log = nullptr;
     void OnStart() override {
-        GameManager::instance()->LevelStartedEvent.Subscribe([this] { log->push_back("started"); });
+        GameManager::instance(world())->LevelStartedEvent.Subscribe([this] { log->push_back("started"); });
     }
 };
 

@@ -101,21 +101,21 @@ TEST_F(ScreenTemplatesTest, ALevelBuiltFromThemFadesInStartsAndShowsItsNumber) {
     LevelScene(9);
     world->LoadScene(9);
     Frames(2);
-    auto* gm = GameManager::instance();
+    auto* gm = GameManager::instance(*world);
     ASSERT_NE(gm, nullptr);
     EXPECT_TRUE(gm->isLevelActive);
-    CanvasManager* panels = CanvasManager::instance();
+    CanvasManager* panels = CanvasManager::instance(*world);
     ASSERT_NE(panels, nullptr);
     EXPECT_EQ(panels->levelText->text, "LEVEL 7");
     EXPECT_TRUE(panels->IsPanelShown(CanvasManager::PanelType::Game));
-    EXPECT_EQ(CameraManager::instance()->gameCam->priority, 50);
+    EXPECT_EQ(CameraManager::instance(*world)->gameCam->priority, 50);
     EXPECT_EQ(audioDevice->musicClip()->name, "AmbientTrack");
     RunFor(1.0);
     EXPECT_FLOAT_EQ(panels->screenFader->alpha(), 0.0f);
     EXPECT_FLOAT_EQ(panels->gameCanvasGroup->alpha(), 1.0f);
 
     // The pause button on screen pauses; resume brings the game back.
-    PauseMenuController* pause = PauseMenuController::instance();
+    PauseMenuController* pause = PauseMenuController::instance(*world);
     Tap(*pause->pauseButton);
     ASSERT_TRUE(pause->paused);
     EXPECT_EQ(world->time().timeScale, 0.0f);
@@ -181,7 +181,7 @@ TEST_F(ScreenTemplatesTest, TheHomeMenuShowsProgressAndPlayLoadsTheStoredLevel) 
     RunFor(0.6);
     EXPECT_EQ(sceneLoads, (std::vector<int>{13, 6}));
     // The level's curtains start closed because the menu closed them, and open by themselves.
-    TransitionController* curtains = TransitionController::instance();
+    TransitionController* curtains = TransitionController::instance(*world);
     ASSERT_NE(curtains, nullptr);
     EXPECT_FALSE(curtains->startOpen);
     EXPECT_TRUE(curtains->left->activeSelf());

@@ -1,10 +1,11 @@
 #pragma once
-// MonoSingleton<T>: one reachable instance of a behaviour class per scene.
+// MonoSingleton<T>: one reachable instance of a behaviour class per world (so per scene, and two
+// worlds in one process never see each other's).
 //
-// Registration runs on creation: the first instance fills the class's slot; a later one while the
-// first still lives is a duplicate — a warning is built for the Logger and the duplicate's object
-// is destroyed at the end of the frame. The slot reads as empty once its object is destroyed, so
-// the singleton of a newly loaded scene registers silently. Subclasses with creation steps of
+// Registration runs on creation: the first instance fills the class's slot in its world (see
+// World::singleton); a later one while the first still lives is a duplicate — a warning is built
+// for the Logger and the duplicate's object is destroyed at the end of the frame. The slot reads as
+// empty once its object is destroyed, so the singleton of a newly loaded scene registers silently. Subclasses with creation steps of
 // their own call MonoSingleton<T>::OnCreate() first; those steps still run in a duplicate.
 #include "platform/core/Component.h"
 #include "platform/core/Logger.h"
@@ -17,12 +18,13 @@ namespace br {
 template <class T>
 class MonoSingleton : public Behaviour {
 public:
-    static T* instance() { return Slot().get(); }
-    bool IsStray() const { return instance() != static_cast<const T*>(this); }
+    /// The registered instance in `world`, or null.
+    static T* instance(const World& world) { return world.singleton<T>(); }
+    bool IsStray() const { return instance(world()) != static_cast<const T*>(this); }
 
 protected:
     void OnCreate() override {
-        T* current = instance();
+        T* current = instance(world());
         if (current && current != static_cast<T*>(this)) {
             Logger::Log("Duplicate singleton found for " + current->gameObject().name +
                             ". Destroying this: " + gameObject().name,
@@ -30,13 +32,7 @@ protected:
             world().Destroy(gameObject());
             return;
         }
-        Slot() = static_cast<T*>(this);
-    }
-
-private:
-    static Ref<T>& Slot() {
-        static Ref<T> slot;
-        return slot;
+        world().SetSingleton(static_cast<T*>(this));
     }
 };
 

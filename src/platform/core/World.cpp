@@ -4,6 +4,7 @@
 #include "platform/core/Reflection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace br {
@@ -13,6 +14,15 @@ bool IdLess(const std::pair<ObjectId, Object*>& a, const std::pair<ObjectId, Obj
     return a.first.index < b.first.index;
 }
 } // namespace
+
+namespace detail {
+std::size_t NewSingletonKey() {
+    // Process-wide: a type's number must mean the same slot in every world. Atomic because worlds
+    // may one day run on several threads and first ask for a type's number at the same time.
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace detail
 
 // Re-points references that lead into a copied tree at the matching copy.
 class RefRemapper final : public RefVisitor {
@@ -234,6 +244,11 @@ void World::Deactivate(GameObject& g) {
 
 void World::ComponentAdded(GameObject& owner, Component& c) {
     if (kind_ == Kind::Live && owner.attached_ && owner.activeInHierarchy_) ActivateComponent(c);
+}
+
+void World::SetSingletonSlot(std::size_t key, const Object* object) {
+    if (key >= singletons_.size()) singletons_.resize(key + 1);
+    singletons_[key] = object ? object->id() : ObjectId{};
 }
 
 // --- Frame ------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "platform/math/Random.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,17 @@ class FrameSystem : public Service {
 public:
     virtual void Step(FramePhase phase) = 0;
 };
+
+namespace detail {
+/// A fresh number for a type that keeps a singleton slot in worlds.
+std::size_t NewSingletonKey();
+/// The type's number, given the first time it is asked for. Process-wide, but only a name for the
+/// type: what each slot holds lives in its world.
+template <class T> std::size_t SingletonKey() {
+    static const std::size_t key = NewSingletonKey();
+    return key;
+}
+} // namespace detail
 
 /// Builds one scene's objects into the world. Returns false with a message when it cannot.
 using SceneBuilder = std::function<bool(World& world, std::string& error)>;
@@ -139,6 +151,15 @@ public:
     void AddSystem(FramePhase phase, FrameSystem& system);
     void RemoveSystem(FramePhase phase, FrameSystem& system);
 
+    /// The one registered object of type T in this world, or null. The slots are a small table of
+    /// this world's, keyed by type (MonoSingleton keeps its instance there); a slot reads as empty
+    /// once its object is destroyed. Reading one is an index, so per-frame code may call it.
+    template <class T> T* singleton() const {
+        return static_cast<T*>(Object::Resolve(SingletonSlot(detail::SingletonKey<T>())));
+    }
+    /// Fills (or, with null, empties) T's slot in this world.
+    template <class T> void SetSingleton(T* object) { SetSingletonSlot(detail::SingletonKey<T>(), object); }
+
     /// Tells every live, active behaviour that the application lost or regained focus.
     void BroadcastFocus(bool focused);
 
@@ -178,6 +199,10 @@ private:
     void PerformSceneLoad(int index);
     GameObject& CloneTree(const GameObject& original, Transform* parent);
     void ComponentAdded(GameObject& owner, Component& c);
+    ObjectId SingletonSlot(std::size_t key) const {
+        return key < singletons_.size() ? singletons_[key] : ObjectId{};
+    }
+    void SetSingletonSlot(std::size_t key, const Object* object);
 
     Kind kind_;
     Time time_;
@@ -195,6 +220,7 @@ private:
     std::vector<ObjectId> destroyScratch_;
     std::array<std::vector<FrameSystem*>, static_cast<std::size_t>(FramePhase::Count)> systems_;
     std::vector<std::pair<ObjectId, Object*>> cloneMap_;
+    std::vector<ObjectId> singletons_; ///< by singleton key; a default id is an empty slot
     int buildDepth_ = 0;
     bool insideFrame_ = false;
     bool loading_ = false;

@@ -98,7 +98,7 @@ TEST(MonoSingleton, ADuplicateIsReportedAndDestroyedAtTheEndOfTheFrame) {
     World w;
     auto* first = w.CreateObject("Hub A").AddComponent<GameHub>();
     auto* second = w.CreateObject("Hub B").AddComponent<GameHub>();
-    EXPECT_EQ(GameHub::instance(), first);
+    EXPECT_EQ(GameHub::instance(w), first);
     EXPECT_FALSE(first->IsStray());
     EXPECT_TRUE(second->IsStray());
     EXPECT_EQ(second->ownCreationSteps, 1); // its own creation steps still ran
@@ -108,7 +108,7 @@ TEST(MonoSingleton, ADuplicateIsReportedAndDestroyedAtTheEndOfTheFrame) {
     EXPECT_NE(w.Find("Hub B"), nullptr);
     w.Step(kDt);
     EXPECT_EQ(w.Find("Hub B"), nullptr);
-    EXPECT_EQ(GameHub::instance(), first);
+    EXPECT_EQ(GameHub::instance(w), first);
     Logger::SetSink(previous);
 }
 
@@ -122,10 +122,10 @@ TEST(MonoSingleton, TheNextSceneRegistersSilentlyOnceTheOldInstanceIsGone) {
     };
     w.SetBuildList({{"a", hubScene}, {"b", hubScene}});
     w.LoadScene(0);
-    GameHub* old = GameHub::instance();
+    GameHub* old = GameHub::instance(w);
     ASSERT_NE(old, nullptr);
     w.LoadScene(1);
-    EXPECT_NE(GameHub::instance(), nullptr);
+    EXPECT_NE(GameHub::instance(w), nullptr);
     EXPECT_EQ(warnings, 0);
     Logger::SetSink(previous);
 }
