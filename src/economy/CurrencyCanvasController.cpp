@@ -39,7 +39,7 @@ void CurrencyCanvasController::OnStart() {
     goldCount = Prefs::GetInt(goldKey, 0);
     diamondCount = Prefs::GetInt(diamondKey, 0);
     UpdateCounters();
-    if (GameManager* gm = GameManager::instance()) gm->LevelSuccessEvent.Subscribe(this, &CurrencyCanvasController::SaveCounters);
+    if (GameManager* gm = GameManager::instance(world())) gm->LevelSuccessEvent.Subscribe(this, &CurrencyCanvasController::SaveCounters);
 }
 
 void CurrencyCanvasController::OnUpdate() {
