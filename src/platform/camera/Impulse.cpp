@@ -1,5 +1,6 @@
 #include "platform/camera/Impulse.h"
 
+#include "platform/core/SystemLookup.h"
 #include "platform/core/World.h"
 
 #include <cmath>
@@ -14,16 +15,19 @@ void ImpulseSource::Describe(TypeBuilder<ImpulseSource>& t) {
     t.Field("frequency", &ImpulseSource::frequency).Range(0.01, 200.0);
 }
 
+void ImpulseSource::OnCreate() { system_ = FindSystem<CameraSystem>(*this); }
+
 void ImpulseSource::GenerateImpulse(float force) { GenerateImpulseWithVelocity(defaultVelocity * force); }
 
 void ImpulseSource::GenerateImpulseWithVelocity(const glm::vec3& velocity) {
+    if (!system_) return;
     CameraImpulse impulse;
     impulse.velocity = velocity;
     impulse.startTime = world().time().time;
     impulse.duration = duration;
     impulse.frequency = frequency;
     impulse.amplitude = amplitude;
-    CameraSystem::Of(world()).AddImpulse(impulse);
+    system_->AddImpulse(impulse);
 }
 
 void ImpulseListener::Describe(TypeBuilder<ImpulseListener>& t) { t.Field("gain", &ImpulseListener::gain).Range(0.0, 100.0); }

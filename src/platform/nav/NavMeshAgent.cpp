@@ -1,9 +1,7 @@
 #include "platform/nav/NavMeshAgent.h"
 
-#include "platform/core/World.h"
+#include "platform/core/SystemLookup.h"
 #include "platform/nav/NavigationWorld.h"
-
-#include <cassert>
 
 namespace br {
 
@@ -11,10 +9,7 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
     : Component(o), speed(o.speed), angularSpeed(o.angularSpeed), acceleration(o.acceleration), radius(o.radius),
       height(o.height), stoppingDistance(o.stoppingDistance), updateRotation(o.updateRotation), isStopped(o.isStopped) {}
 
-void NavMeshAgent::OnCreate() {
-    nav_ = world().service<NavigationWorld>();
-    assert(nav_ && "a NavMeshAgent needs a NavigationWorld service in its world");
-}
+void NavMeshAgent::OnCreate() { nav_ = FindSystem<NavigationWorld>(*this); }
 
 void NavMeshAgent::OnEnable() {
     if (nav_) nav_->Register(*this);

@@ -80,7 +80,6 @@ private:
 
     NavigationWorld* nav_ = nullptr;
     int crowdIndex_ = -1;              ///< slot in the crowd, -1 when out of it
-    int registryIndex_ = -1;           ///< place in the navigation world's agent list
     Mode mode_ = Mode::Idle;
     bool arrived_ = false;             ///< reached the stopping distance of destination_
     glm::vec3 destination_{0.0f};

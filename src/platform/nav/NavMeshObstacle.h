@@ -43,7 +43,6 @@ private:
     friend class NavigationWorld;
 
     NavigationWorld* nav_ = nullptr;
-    int registryIndex_ = -1;
     std::vector<std::uint32_t> refs_; ///< tile-cache boxes; a long blocker is cut in pieces
     bool cutStarted_ = false;         ///< the pose below is being (or has been) cut
     bool outOfRoom_ = false;          ///< the tile cache had no obstacle slots left for it

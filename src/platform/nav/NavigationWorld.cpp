@@ -191,7 +191,7 @@ bool NavigationWorld::hasMesh() const { return impl_->crowd != nullptr; }
 
 int NavigationWorld::crowdAgentCount() const {
     int n = 0;
-    for (NavMeshAgent* a : agents_) n += a->crowdIndex_ >= 0 ? 1 : 0;
+    agents_.ForEach([&n](const NavMeshAgent& a) { n += a.crowdIndex_ >= 0 ? 1 : 0; });
     return n;
 }
 
@@ -200,16 +200,16 @@ int NavigationWorld::carvedObstacleCount() const { return impl_->carved; }
 // --- Building ----------------------------------------------------------------------------------------
 
 void NavigationWorld::Clear() {
-    for (NavMeshAgent* a : agents_) {
-        a->crowdIndex_ = -1;
-        a->mode_ = NavMeshAgent::Mode::Idle;
-        a->arrived_ = false;
-    }
-    for (NavMeshObstacle* o : obstacles_) {
-        o->refs_.clear();
-        o->cutStarted_ = false;
-        o->outOfRoom_ = false;
-    }
+    agents_.ForEach([](NavMeshAgent& a) {
+        a.crowdIndex_ = -1;
+        a.mode_ = NavMeshAgent::Mode::Idle;
+        a.arrived_ = false;
+    });
+    obstacles_.ForEach([](NavMeshObstacle& o) {
+        o.refs_.clear();
+        o.cutStarted_ = false;
+        o.outOfRoom_ = false;
+    });
     pendingRemovals_.clear();
     impl_->Destroy();
     lastFromCache_ = false;
@@ -241,7 +241,7 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const std::string& scen
 }
 
 void NavigationWorld::RejoinAll() {
-    for (NavMeshAgent* a : agents_) Join(*a, a->transform().position());
+    agents_.ForEach([this](NavMeshAgent& a) { Join(a, a.transform().position()); });
 }
 
 bool BuildNavMesh(World& world, std::string& error) {
@@ -306,19 +306,14 @@ bool NavigationWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to, 
 // --- Agents ------------------------------------------------------------------------------------------
 
 void NavigationWorld::Register(NavMeshAgent& agent) {
-    agent.registryIndex_ = static_cast<int>(agents_.size());
-    agents_.push_back(&agent);
+    agents_.Add(agent);
     if (hasMesh()) Join(agent, agent.transform().position());
 }
 
 void NavigationWorld::Unregister(NavMeshAgent& agent) {
     Leave(agent);
-    const auto i = static_cast<std::size_t>(agent.registryIndex_);
-    assert(i < agents_.size() && agents_[i] == &agent);
-    agents_[i] = agents_.back();
-    agents_[i]->registryIndex_ = static_cast<int>(i);
-    agents_.pop_back();
-    agent.registryIndex_ = -1;
+    [[maybe_unused]] const bool was = agents_.Remove(agent);
+    assert(was && "an agent leaves the navigation world it joined");
 }
 
 static dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxRadius) {
@@ -489,9 +484,8 @@ void NavigationWorld::Step(FramePhase phase) {
 }
 
 void NavigationWorld::StepAgentsBefore() {
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        NavMeshAgent& a = *agents_[i];
-        if (a.crowdIndex_ < 0) continue;
+    agents_.ForEach([this](NavMeshAgent& a) {
+        if (a.crowdIndex_ < 0) return;
         const glm::vec3 at = a.transform().position();
         if (glm::dot(at - a.lastWritten_, at - a.lastWritten_) > kMovedSq) {
             glm::vec3 placed;
@@ -510,13 +504,12 @@ void NavigationWorld::StepAgentsBefore() {
             p.maxSpeed = std::min(p.maxSpeed, std::sqrt(2.0f * p.maxAcceleration * room));
         }
         impl_->crowd->updateAgentParameters(a.crowdIndex_, &p);
-    }
+    });
 }
 
 void NavigationWorld::StepAgentsAfter(float dt) {
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        NavMeshAgent& a = *agents_[i];
-        if (a.crowdIndex_ < 0) continue;
+    agents_.ForEach([this, dt](NavMeshAgent& a) {
+        if (a.crowdIndex_ < 0) return;
         const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
         if (a.mode_ == NavMeshAgent::Mode::Path && !a.arrived_) {
             if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
@@ -540,23 +533,16 @@ void NavigationWorld::StepAgentsAfter(float dt) {
             if (glm::dot(flat, flat) > 1e-6f)
                 t.SetRotation(math::RotateTowards(t.rotation(), math::LookRotation(flat), a.angularSpeed * dt));
         }
-    }
+    });
 }
 
-void NavigationWorld::Register(NavMeshObstacle& obstacle) {
-    obstacle.registryIndex_ = static_cast<int>(obstacles_.size());
-    obstacles_.push_back(&obstacle);
-}
+void NavigationWorld::Register(NavMeshObstacle& obstacle) { obstacles_.Add(obstacle); }
 
 void NavigationWorld::Unregister(NavMeshObstacle& obstacle) {
     for (std::uint32_t ref : obstacle.refs_) pendingRemovals_.push_back(ref);
     obstacle.refs_.clear();
-    const auto i = static_cast<std::size_t>(obstacle.registryIndex_);
-    assert(i < obstacles_.size() && obstacles_[i] == &obstacle);
-    obstacles_[i] = obstacles_.back();
-    obstacles_[i]->registryIndex_ = static_cast<int>(i);
-    obstacles_.pop_back();
-    obstacle.registryIndex_ = -1;
+    [[maybe_unused]] const bool was = obstacles_.Remove(obstacle);
+    assert(was && "a blocker leaves the navigation world it joined");
 }
 
 void NavigationWorld::SyncObstacles() {
@@ -564,7 +550,8 @@ void NavigationWorld::SyncObstacles() {
     bool changed = false;
 
     const NavBuildSettings& b = settings_.build;
-    for (NavMeshObstacle* o : obstacles_) {
+    obstacles_.ForEach([&](NavMeshObstacle& obstacle) {
+        NavMeshObstacle* o = &obstacle;
         const Transform& t = o->transform();
         const glm::vec3 center = t.TransformPoint(o->center);
         const glm::vec3 fwd = t.forward();
@@ -619,7 +606,7 @@ void NavigationWorld::SyncObstacles() {
             ++impl_->carved;
             changed = true;
         }
-    }
+    });
     // Switched-off blockers and the old places of moved ones go in the same update as the new cuts.
     std::size_t kept = 0;
     for (std::uint32_t ref : pendingRemovals_) {
@@ -641,11 +628,11 @@ void NavigationWorld::SyncObstacles() {
         if (dtStatusFailed(tc.update(0.0f, impl_->mesh, &upToDate))) break;
     impl_->goalCached = false; // the remembered goal's polygon may have been cut away
 
-    for (NavMeshAgent* a : agents_) {
-        if (a->crowdIndex_ < 0 || a->mode_ != NavMeshAgent::Mode::Path || a->arrived_) continue;
+    agents_.ForEach([this](NavMeshAgent& a) {
+        if (a.crowdIndex_ < 0 || a.mode_ != NavMeshAgent::Mode::Path || a.arrived_) return;
         glm::vec3 snapped;
-        if (!RequestDestination(*a, a->destination_, snapped)) a->arrived_ = true;
-    }
+        if (!RequestDestination(a, a.destination_, snapped)) a.arrived_ = true;
+    });
 }
 
 } // namespace br

@@ -7,6 +7,7 @@
 //
 // The mesh is tiled and kept in a tile cache so that blockers (NavMeshObstacle) can cut boxes out
 // of it and put them back at run time without a rebuild of the level.
+#include "platform/core/SystemRegistry.h"
 #include "platform/core/World.h"
 
 #include <glm/glm.hpp>
@@ -48,6 +49,8 @@ struct NavWorldSettings {
 
 class NavigationWorld final : public FrameSystem {
 public:
+    static constexpr const char* kSystemName = "NavigationWorld";
+
     explicit NavigationWorld(World& world, NavWorldSettings settings = {});
     ~NavigationWorld() override;
     NavigationWorld(const NavigationWorld&) = delete;
@@ -119,8 +122,12 @@ private:
     NavWorldSettings settings_;
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<NavMeshCache> cache_;
-    std::vector<NavMeshAgent*> agents_;       ///< enabled agents; each leaves in its OnDisable
-    std::vector<NavMeshObstacle*> obstacles_; ///< enabled blockers; each leaves in its OnDisable
+    // Enabled agents and blockers; each leaves in its OnDisable. A leaver's place goes to the last
+    // one in: that order decides which crowd slot each agent takes on a rebuilt mesh.
+    SystemRegistry<NavMeshAgent> agents_{0, SystemRegistry<NavMeshAgent>::Joining::NextVisit,
+                                         SystemRegistry<NavMeshAgent>::Leaving::SwapLast};
+    SystemRegistry<NavMeshObstacle> obstacles_{0, SystemRegistry<NavMeshObstacle>::Joining::NextVisit,
+                                               SystemRegistry<NavMeshObstacle>::Leaving::SwapLast};
     std::vector<std::uint32_t> pendingRemovals_; ///< carved boxes waiting for room in the request queue
     bool lastFromCache_ = false;
 };

@@ -56,6 +56,8 @@ struct RaycastHit {
 
 class PhysicsWorld final : public FrameSystem {
 public:
+    static constexpr const char* kSystemName = "PhysicsWorld";
+
     explicit PhysicsWorld(World& world, const LayerCollisionMatrix& matrix = {}, const PhysicsSettings& settings = {});
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
