@@ -67,7 +67,7 @@ public:
     /// Members still there (not left, not destroyed).
     std::size_t size() const {
         return static_cast<std::size_t>(
-            std::count_if(members_.begin(), members_.end(), [](const Ref<T>& m) { return static_cast<bool>(m); }));
+            std::count_if(members_.begin(), members_.end(), [](const Ref<T>& m) { return m.object() != nullptr; }));
     }
     bool empty() const { return size() == 0; }
 
@@ -83,7 +83,7 @@ private:
     }
 
     void Compact() {
-        std::erase_if(members_, [](const Ref<T>& m) { return !m; });
+        std::erase_if(members_, [](const Ref<T>& m) { return m.object() == nullptr; });
         holes_ = false;
     }
 

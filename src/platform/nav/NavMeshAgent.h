@@ -13,6 +13,9 @@
 namespace br {
 
 class NavigationWorld;
+namespace navdetail {
+class AgentCrowd;
+} // namespace navdetail
 
 class NavMeshAgent : public Component {
     BR_COMPONENT(NavMeshAgent)
@@ -75,7 +78,7 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class NavigationWorld;
+    friend class navdetail::AgentCrowd;
     enum class Mode : std::uint8_t { Idle, Path, Velocity };
 
     NavigationWorld* nav_ = nullptr;

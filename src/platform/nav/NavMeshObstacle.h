@@ -16,6 +16,9 @@
 namespace br {
 
 class NavigationWorld;
+namespace navdetail {
+class ObstacleCutter;
+} // namespace navdetail
 
 class NavMeshObstacle : public Component {
     BR_COMPONENT(NavMeshObstacle)
@@ -40,7 +43,7 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class NavigationWorld;
+    friend class navdetail::ObstacleCutter;
 
     NavigationWorld* nav_ = nullptr;
     std::vector<std::uint32_t> refs_; ///< tile-cache boxes; a long blocker is cut in pieces
