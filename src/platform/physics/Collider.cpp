@@ -1,7 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/SystemLookup.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 namespace br {
 

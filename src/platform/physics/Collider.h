@@ -20,6 +20,7 @@ class Rigidbody;
 namespace physics_detail {
 struct ColliderBody;
 struct RigidbodyState;
+class ContactTracker;
 struct Deleter {
     void operator()(ColliderBody* p) const;
     void operator()(RigidbodyState* p) const;
@@ -81,6 +82,7 @@ protected:
 private:
     friend struct PhysicsWorld::Impl;
     friend struct physics_detail::ColliderBody;
+    friend class physics_detail::ContactTracker;
     PhysicsWorld* physics_ = nullptr; ///< found on creation; null: the world has none, so never joins
     physics_detail::EngineState<physics_detail::ColliderBody> body_;
 };
