@@ -3,8 +3,8 @@
 // ImpulseListener beside the camera brain turns every running shake into a displacement of the
 // main camera that oscillates and dies away to nothing within the shake's duration, so the camera
 // settles exactly back on its view. The shake is deterministic (no randomness): replays and tests
-// see the same motion. Shakes go through the world's CameraSystem: a source in a world without one,
-// or on an object that was never active, shakes nothing.
+// see the same motion. Shakes go through the world's CameraSystem: a source in a world without one
+// says so once and shakes nothing.
 #include "platform/camera/CameraSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
@@ -27,9 +27,6 @@ public:
 
 protected:
     void OnCreate() override;
-
-private:
-    CameraSystem* system_ = nullptr; ///< found on creation; null: the world has none
 };
 
 class ImpulseListener : public Behaviour {

@@ -172,6 +172,13 @@ TEST(ImpulseShake, ShakesTheMainCameraInProportionToTheForceAndSettlesOnTheView)
     EXPECT_NE(rig.pos().y, 5.0f);
     EXPECT_EQ(rig.pos().x, 0.0f);
     EXPECT_EQ(rig.pos().z, 0.0f);
+
+    // A source whose object has never been active shakes all the same.
+    GameObject& stored = rig.world.CreateObject("Stored");
+    stored.SetActive(false);
+    const std::size_t before = rig.system.impulses().size();
+    stored.AddComponent<ImpulseSource>()->GenerateImpulse(1.0f);
+    EXPECT_EQ(rig.system.impulses().size(), before + 1);
 }
 
 TEST(CameraSystem, WithoutOneEveryCameraPartSaysSoOnceAndNothingMoves) {
