@@ -3,12 +3,14 @@
 //
 // - Members are visited in the order they joined. A member leaves with Remove; one destroyed
 //   without leaving reads as empty (it is held by Ref) and is skipped like one that left.
-// - Leaving during a visit is safe, even from inside the visit: the member is not visited again
-//   and its place is closed once the outermost visit ends, so no index shifts under a visit.
+// - Leaving during a visit is safe, even from inside the visit (a stopped effect handed back to its
+//   pool, a view switched off by a camera event): the member is not visited again and its place is
+//   closed once the outermost visit ends, so no index shifts under a visit.
 // - A member added during a visit is first visited by the next one (Joining::NextVisit), unless
-//   the system asks for it in the same visit (Joining::SameVisit).
+//   the system asks for it in the same visit (Joining::SameVisit; the camera brains do).
 // - Outside a visit, leaving closes the gap in order (Leaving::KeepOrder), or moves the last
-//   member into it (Leaving::SwapLast), for a system whose engine state follows that order.
+//   member into it (Leaving::SwapLast; the navigation world does, as the crowd slots its agents
+//   take on a rebuilt mesh follow that order).
 // - Add never checks for a second entry: members remember whether they joined.
 // - Main-thread only, like everything the runtime does.
 #include "platform/core/Ref.h"
