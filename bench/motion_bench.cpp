@@ -63,6 +63,7 @@ void BM_AnimatorsStepWithEvents(benchmark::State& state) {
     AssetIssues issues;
     auto controller = ParseAnimatorController(nlohmann::json::parse(kUnitController), issues);
     World world;
+    world.AddService<AnimationSystem>(world);
     std::vector<Animator*> animators;
     for (int i = 0; i < count; ++i) {
         GameObject& unit = world.CreateObject("Unit");
@@ -119,6 +120,7 @@ BENCHMARK(BM_ClosestPointOnCoursePath)->Arg(40)->Unit(benchmark::kMicrosecond);
 void BM_ParticleEffectsSimulate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     World world;
+    world.AddService<FxSystem>(world);
     for (int i = 0; i < count; ++i) {
         auto* ps = world.CreateObject("Fx").AddComponent<ParticleSystem>();
         ps->looping = true;

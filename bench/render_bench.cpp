@@ -60,6 +60,7 @@ struct Arena {
     Sprite round, knob;
 
     Arena() {
+        world.AddService<FxSystem>(world); // the particles and trails drawn below live and grow
         round.size = {64, 64};
         round.shapes.resize(1);
         round.shapes[0].kind = ShapeKind::RoundedRect;

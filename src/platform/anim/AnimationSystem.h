@@ -1,10 +1,10 @@
 #pragma once
 // Steps every active, enabled animator of a world once per frame, at FramePhase::Animation, in the
 // order they were enabled, by the frame's scaled delta time (a paused game freezes animation).
-#include "platform/core/Ref.h"
+// Whoever sets the world up installs it; an animator in a world without one stays inert
+// (platform/core/SystemLookup.h).
+#include "platform/core/SystemRegistry.h"
 #include "platform/core/World.h"
-
-#include <vector>
 
 namespace br {
 
@@ -12,13 +12,12 @@ class Animator;
 
 class AnimationSystem final : public FrameSystem {
 public:
+    static constexpr const char* kSystemName = "AnimationSystem";
+
     explicit AnimationSystem(World& world);
     ~AnimationSystem() override;
     AnimationSystem(const AnimationSystem&) = delete;
     AnimationSystem& operator=(const AnimationSystem&) = delete;
-
-    /// The world's animation system, installed on first use.
-    static AnimationSystem& Of(World& world);
 
     void Step(FramePhase phase) override;
 
@@ -28,9 +27,8 @@ public:
 
 private:
     World& world_;
-    std::vector<Ref<Animator>> animators_;
-    bool stepping_ = false;
-    bool holes_ = false;
+    /// Animators enabled by an event during a step start next frame.
+    SystemRegistry<Animator> animators_{256};
 };
 
 /// Registers the Animator component type and the "controllers" asset kind. Relay types register

@@ -4,6 +4,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Logger.h"
+#include "platform/core/SystemLookup.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
 
@@ -79,20 +80,21 @@ void Animator::ResetState() {
 }
 
 void Animator::OnCreate() {
+    system_ = FindSystem<AnimationSystem>(*this);
     // A copy of a template (or of a live animator) starts over from the controller's defaults.
     ResetState();
 }
 
 void Animator::OnEnable() {
-    if (!registered_) {
-        AnimationSystem::Of(world()).Add(*this);
+    if (!registered_ && system_) {
+        system_->Add(*this);
         registered_ = true;
     }
 }
 
 void Animator::OnDisable() {
     if (registered_) {
-        if (auto* system = world().service<AnimationSystem>()) system->Remove(*this);
+        system_->Remove(*this);
         registered_ = false;
     }
 }

@@ -15,6 +15,7 @@
 //   still takes one transition. A trigger taken by a transition is cleared after all layers have
 //   stepped, so one "Attack" can start the attack on the base and the torso layer alike.
 // - Disabling the animator freezes the pose where it is; parameters and states keep their values.
+// - In a world without an AnimationSystem the animator stays inert (platform/core/SystemLookup.h).
 #include "platform/anim/AnimationEvents.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
@@ -26,6 +27,7 @@
 
 namespace br {
 
+class AnimationSystem;
 class Animator;
 
 /// The animator's controller as content writes it: the name of a controller asset. Binding it also
@@ -141,6 +143,7 @@ private:
     std::vector<PosePart> pose_;         ///< by binding index
     std::vector<std::vector<Receiver>> receivers_; ///< by event index
     std::uint32_t generation_ = 0; ///< bumped whenever the controller's state starts over
+    AnimationSystem* system_ = nullptr; ///< found on creation; null: the world has none, so never stepped
     bool bound_ = false;
     bool registered_ = false;
 };

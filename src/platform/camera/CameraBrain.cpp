@@ -4,6 +4,7 @@
 #include "platform/camera/CameraSystem.h"
 #include "platform/camera/Impulse.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SystemLookup.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
 
@@ -12,7 +13,8 @@ namespace br {
 void CameraBrain::Describe(TypeBuilder<CameraBrain>& t) { t.Field("blendTime", &CameraBrain::blendTime).Range(0.0, 60.0); }
 
 void CameraBrain::OnCreate() {
-    CameraSystem::Of(world()).AddBrain(*this);
+    system_ = FindSystem<CameraSystem>(*this);
+    if (system_) system_->AddBrain(*this);
     camera_ = GetComponent<Camera>();
     listener_ = GetComponent<ImpulseListener>();
 }

@@ -4,7 +4,8 @@
 // last). When that choice changes the brain blends from where the main camera was to the new view
 // over `blendTime` seconds of game time, easing in and out (smoothstep); a change during a blend
 // starts a new blend from the pose of that moment. With no live view the camera stays put.
-// An ImpulseListener on the same object adds its shake on top of the view.
+// An ImpulseListener on the same object adds its shake on top of the view. The world's CameraSystem
+// steps it; in a world without one the brain stays inert.
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Event.h"
 
@@ -35,6 +36,7 @@ protected:
     void OnCreate() override;
 
 private:
+    CameraSystem* system_ = nullptr; ///< found on creation; null: the world has none, so never stepped
     Ref<Camera> camera_;
     Ref<ImpulseListener> listener_;
     Ref<VirtualCamera> active_;

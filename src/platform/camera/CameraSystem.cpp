@@ -12,39 +12,29 @@
 namespace br {
 
 CameraSystem::CameraSystem(World& world) : world_(world) {
-    cameras_.reserve(16);
-    brains_.reserve(2);
     impulses_.reserve(16);
     world_.AddSystem(FramePhase::Camera, *this);
 }
 
 CameraSystem::~CameraSystem() { world_.RemoveSystem(FramePhase::Camera, *this); }
 
-CameraSystem& CameraSystem::Of(World& world) {
-    if (auto* s = world.service<CameraSystem>()) return *s;
-    return world.AddService<CameraSystem>(world);
-}
-
 void CameraSystem::AddCamera(VirtualCamera& camera) {
-    RemoveCamera(camera);
-    cameras_.emplace_back(&camera);
+    cameras_.Remove(camera);
+    cameras_.Add(camera);
 }
 
-void CameraSystem::RemoveCamera(VirtualCamera& camera) {
-    std::erase_if(cameras_, [&](const Ref<VirtualCamera>& c) { return !c || c.get() == &camera; });
-}
+void CameraSystem::RemoveCamera(VirtualCamera& camera) { cameras_.Remove(camera); }
 
-void CameraSystem::AddBrain(CameraBrain& brain) { brains_.emplace_back(&brain); }
+void CameraSystem::AddBrain(CameraBrain& brain) { brains_.Add(brain); }
 
 VirtualCamera* CameraSystem::HighestPriority() const {
     VirtualCamera* best = nullptr;
-    for (const auto& ref : cameras_) {
-        VirtualCamera* c = ref.get();
-        if (!c || !c->isLive()) continue;
-        if (!best || c->priority > best->priority ||
-            (c->priority == best->priority && c->activationOrder() > best->activationOrder()))
-            best = c;
-    }
+    cameras_.ForEach([&best](VirtualCamera& c) {
+        if (!c.isLive()) return;
+        if (!best || c.priority > best->priority ||
+            (c.priority == best->priority && c.activationOrder() > best->activationOrder()))
+            best = &c;
+    });
     return best;
 }
 
@@ -54,10 +44,10 @@ void CameraSystem::Step(FramePhase phase) {
     if (phase != FramePhase::Camera) return;
     const double now = world_.time().time;
     std::erase_if(impulses_, [now](const CameraImpulse& i) { return now - i.startTime >= i.duration; });
-    std::erase_if(brains_, [](const Ref<CameraBrain>& b) { return !b; });
     const float dt = world_.time().deltaTime;
-    for (std::size_t i = 0; i < brains_.size(); ++i)
-        if (CameraBrain* b = brains_[i].get(); b && b->isActiveAndEnabled()) b->StepBrain(*this, dt);
+    brains_.ForEach([this, dt](CameraBrain& b) {
+        if (b.isActiveAndEnabled()) b.StepBrain(*this, dt);
+    });
 }
 
 void RegisterCameraTypes() {

@@ -1,8 +1,9 @@
 #pragma once
 // The world's camera service: knows the live virtual cameras and the brains, carries the camera
 // shake impulses, and steps the brains once per frame at FramePhase::Camera (after late frame
-// steps, so views moved there are shown in the same frame).
-#include "platform/core/Ref.h"
+// steps, so views moved there are shown in the same frame). Whoever sets the world up installs it;
+// camera components in a world without one stay inert (platform/core/SystemLookup.h).
+#include "platform/core/SystemRegistry.h"
 #include "platform/core/World.h"
 
 #include <cstdint>
@@ -24,13 +25,12 @@ struct CameraImpulse {
 
 class CameraSystem final : public FrameSystem {
 public:
+    static constexpr const char* kSystemName = "CameraSystem";
+
     explicit CameraSystem(World& world);
     ~CameraSystem() override;
     CameraSystem(const CameraSystem&) = delete;
     CameraSystem& operator=(const CameraSystem&) = delete;
-
-    /// The world's camera system, installed on first use.
-    static CameraSystem& Of(World& world);
 
     void Step(FramePhase phase) override;
 
@@ -46,8 +46,10 @@ public:
 
 private:
     World& world_;
-    std::vector<Ref<VirtualCamera>> cameras_;
-    std::vector<Ref<CameraBrain>> brains_;
+    SystemRegistry<VirtualCamera> cameras_{16};
+    /// Brains join on creation and stay until destroyed; one made while the brains step (by a
+    /// handler of a view change) steps in that same frame.
+    SystemRegistry<CameraBrain> brains_{2, SystemRegistry<CameraBrain>::Joining::SameVisit};
     std::vector<CameraImpulse> impulses_;
     std::uint64_t activations_ = 0;
 };

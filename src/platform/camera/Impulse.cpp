@@ -1,5 +1,6 @@
 #include "platform/camera/Impulse.h"
 
+#include "platform/core/SystemLookup.h"
 #include "platform/core/World.h"
 
 #include <cmath>
@@ -14,16 +15,24 @@ void ImpulseSource::Describe(TypeBuilder<ImpulseSource>& t) {
     t.Field("frequency", &ImpulseSource::frequency).Range(0.01, 200.0);
 }
 
+void ImpulseSource::OnCreate() {
+    // Only to say, once, that shakes will go nowhere: a shake looks the system up itself, so that a
+    // source on an object that has never been active shakes the camera all the same.
+    FindSystem<CameraSystem>(*this);
+}
+
 void ImpulseSource::GenerateImpulse(float force) { GenerateImpulseWithVelocity(defaultVelocity * force); }
 
 void ImpulseSource::GenerateImpulseWithVelocity(const glm::vec3& velocity) {
+    auto* system = world().service<CameraSystem>();
+    if (!system) return;
     CameraImpulse impulse;
     impulse.velocity = velocity;
     impulse.startTime = world().time().time;
     impulse.duration = duration;
     impulse.frequency = frequency;
     impulse.amplitude = amplitude;
-    CameraSystem::Of(world()).AddImpulse(impulse);
+    system->AddImpulse(impulse);
 }
 
 void ImpulseListener::Describe(TypeBuilder<ImpulseListener>& t) { t.Field("gain", &ImpulseListener::gain).Range(0.0, 100.0); }

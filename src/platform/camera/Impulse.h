@@ -3,7 +3,8 @@
 // ImpulseListener beside the camera brain turns every running shake into a displacement of the
 // main camera that oscillates and dies away to nothing within the shake's duration, so the camera
 // settles exactly back on its view. The shake is deterministic (no randomness): replays and tests
-// see the same motion.
+// see the same motion. Shakes go through the world's CameraSystem: a source in a world without one
+// says so once and shakes nothing.
 #include "platform/camera/CameraSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
@@ -23,6 +24,9 @@ public:
     /// Shakes the camera with `force` times the default velocity.
     void GenerateImpulse(float force = 1.0f);
     void GenerateImpulseWithVelocity(const glm::vec3& velocity);
+
+protected:
+    void OnCreate() override;
 };
 
 class ImpulseListener : public Behaviour {

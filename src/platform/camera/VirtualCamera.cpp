@@ -2,6 +2,7 @@
 
 #include "platform/camera/CameraSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SystemLookup.h"
 #include "platform/math/MathUtil.h"
 
 namespace br {
@@ -24,14 +25,16 @@ CameraPose VirtualCamera::UpdatePose() {
     return {t.position(), t.rotation(), fieldOfView};
 }
 
+void VirtualCamera::OnCreate() { system_ = FindSystem<CameraSystem>(*this); }
+
 void VirtualCamera::OnEnable() {
-    CameraSystem& system = CameraSystem::Of(world());
-    activationOrder_ = system.NextActivationOrder();
-    system.AddCamera(*this);
+    if (!system_) return;
+    activationOrder_ = system_->NextActivationOrder();
+    system_->AddCamera(*this);
 }
 
 void VirtualCamera::OnDisable() {
-    if (auto* system = world().service<CameraSystem>()) system->RemoveCamera(*this);
+    if (system_) system_->RemoveCamera(*this);
 }
 
 } // namespace br

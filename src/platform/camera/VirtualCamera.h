@@ -1,12 +1,15 @@
 #pragma once
 // A virtual camera: a view the main camera can show (pose from its object, lens, priority). The
 // camera brain on the main camera shows the live one of highest priority (see CameraBrain.h).
+// The world's CameraSystem knows the live views; in a world without one a view is never shown.
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 
 #include <cstdint>
 
 namespace br {
+
+class CameraSystem;
 
 /// What a view asks of the main camera.
 struct CameraPose {
@@ -37,10 +40,12 @@ public:
     std::uint64_t activationOrder() const { return activationOrder_; }
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    CameraSystem* system_ = nullptr; ///< found on creation; null: the world has none
     std::uint64_t activationOrder_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/fx/ParticleSystem.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SystemLookup.h"
 #include "platform/core/World.h"
 #include "platform/fx/FxSystem.h"
 
@@ -58,11 +59,12 @@ void ParticleSystem::OnCreate() {
     emittedInCycle_ = 0;
     rng_ = seed != 0 ? seed : 0x9E3779B9u ^ (id().index * 2654435761u);
     if (rng_ == 0) rng_ = 1;
+    system_ = FindSystem<FxSystem>(*this);
 }
 
 void ParticleSystem::OnEnable() {
-    if (!registered_) {
-        FxSystem::Of(world()).Add(*this);
+    if (!registered_ && system_) {
+        system_->Add(*this);
         registered_ = true;
     }
     if (playOnAwake) PlaySelf();
@@ -70,7 +72,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
     if (registered_) {
-        if (auto* system = world().service<FxSystem>()) system->Remove(*this);
+        system_->Remove(*this);
         registered_ = false;
     }
     particles_.clear();

@@ -12,7 +12,9 @@
 //   StoppedEvent    once emission is over and the last particle is gone (raised by the simulation
 //                   step that finds it so, also after a clear), once per Play
 // Play, Stop and Clear act on the child systems too (withChildren, the default). Deactivating the
-// object clears the system silently. Systems step at FramePhase::Animation by the scaled delta.
+// object clears the system silently. Systems step at FramePhase::Animation by the scaled delta,
+// through the world's FxSystem; in a world without one a system stays inert
+// (platform/core/SystemLookup.h).
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflection.h"
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace br {
+
+class FxSystem;
 
 enum class ParticleShape : std::uint8_t { Point, Sphere, Hemisphere, Cone, Box };
 template <>
@@ -127,6 +131,7 @@ private:
     bool running_ = false;
     bool emitting_ = false;
     bool childrenGathered_ = false;
+    FxSystem* system_ = nullptr; ///< found on creation; null: the world has none, so never simulated
     bool registered_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/fx/Sky.h"
 
+#include "platform/core/WorldSetting.h"
+
 namespace br {
 
 void SkyMaterial::Describe(TypeBuilder<SkyMaterial>& t) {
@@ -9,9 +11,6 @@ void SkyMaterial::Describe(TypeBuilder<SkyMaterial>& t) {
     t.Field("exponent", &SkyMaterial::exponent).Range(0.01, 100.0);
 }
 
-RenderSettings& RenderSettings::Of(World& world) {
-    if (auto* s = world.service<RenderSettings>()) return *s;
-    return world.AddService<RenderSettings>();
-}
+RenderSettings& RenderSettings::Of(World& world) { return WorldSetting<RenderSettings>(world); }
 
 } // namespace br

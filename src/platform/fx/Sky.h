@@ -20,7 +20,8 @@ public:
     float exponent = 1.5f; ///< how fast the top colour takes over above the horizon [> 0]
 };
 
-/// Scene-wide render state the windowed renderer reads.
+/// Scene-wide render state the windowed renderer reads: a world setting
+/// (platform/core/WorldSetting.h), made on first use.
 class RenderSettings final : public Service {
 public:
     static RenderSettings& Of(World& world);

@@ -1,5 +1,6 @@
 #include "platform/fx/TrailRenderer.h"
 
+#include "platform/core/SystemLookup.h"
 #include "platform/core/World.h"
 #include "platform/fx/FxSystem.h"
 
@@ -21,18 +22,19 @@ void TrailRenderer::OnCreate() {
     points_.clear();
     points_.reserve(static_cast<std::size_t>(std::clamp(maxPoints, 2, 1024)));
     registered_ = false;
+    system_ = FindSystem<FxSystem>(*this);
 }
 
 void TrailRenderer::OnEnable() {
-    if (!registered_) {
-        FxSystem::Of(world()).Add(*this);
+    if (!registered_ && system_) {
+        system_->Add(*this);
         registered_ = true;
     }
 }
 
 void TrailRenderer::OnDisable() {
     if (registered_) {
-        if (auto* system = world().service<FxSystem>()) system->Remove(*this);
+        system_->Remove(*this);
         registered_ = false;
     }
 }

@@ -1,11 +1,14 @@
 #pragma once
 // A trail behind a moving object: the positions it passed through in the last `time` seconds.
 // Pooled pickups clear theirs on return so a reused one does not streak across the level.
+// The world's FxSystem steps it; in a world without one it stays inert.
 #include "platform/fx/Renderer.h"
 
 #include <vector>
 
 namespace br {
+
+class FxSystem;
 
 class TrailRenderer : public Renderer {
     BR_COMPONENT(TrailRenderer)
@@ -39,6 +42,7 @@ protected:
 
 private:
     std::vector<Point> points_; ///< oldest first
+    FxSystem* system_ = nullptr; ///< found on creation; null: the world has none, so never simulated
     bool registered_ = false;
 };
 

@@ -13,6 +13,9 @@
 namespace br {
 
 class NavigationWorld;
+namespace navdetail {
+class AgentCrowd;
+} // namespace navdetail
 
 class NavMeshAgent : public Component {
     BR_COMPONENT(NavMeshAgent)
@@ -75,12 +78,11 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class NavigationWorld;
+    friend class navdetail::AgentCrowd;
     enum class Mode : std::uint8_t { Idle, Path, Velocity };
 
     NavigationWorld* nav_ = nullptr;
     int crowdIndex_ = -1;              ///< slot in the crowd, -1 when out of it
-    int registryIndex_ = -1;           ///< place in the navigation world's agent list
     Mode mode_ = Mode::Idle;
     bool arrived_ = false;             ///< reached the stopping distance of destination_
     glm::vec3 destination_{0.0f};

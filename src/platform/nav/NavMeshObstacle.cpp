@@ -1,23 +1,19 @@
 #include "platform/nav/NavMeshObstacle.h"
 
-#include "platform/core/World.h"
+#include "platform/core/SystemLookup.h"
 #include "platform/nav/NavigationWorld.h"
-
-#include <cassert>
+#include "platform/nav/internal/ObstacleCutter.h"
 
 namespace br {
 
-void NavMeshObstacle::OnCreate() {
-    nav_ = world().service<NavigationWorld>();
-    assert(nav_ && "a NavMeshObstacle needs a NavigationWorld service in its world");
-}
+void NavMeshObstacle::OnCreate() { nav_ = FindSystem<NavigationWorld>(*this); }
 
 void NavMeshObstacle::OnEnable() {
-    if (nav_) nav_->Register(*this);
+    if (nav_) nav_->blockers().Register(*this);
 }
 
 void NavMeshObstacle::OnDisable() {
-    if (nav_) nav_->Unregister(*this);
+    if (nav_) nav_->blockers().Unregister(*this);
 }
 
 } // namespace br

@@ -16,6 +16,9 @@
 namespace br {
 
 class NavigationWorld;
+namespace navdetail {
+class ObstacleCutter;
+} // namespace navdetail
 
 class NavMeshObstacle : public Component {
     BR_COMPONENT(NavMeshObstacle)
@@ -40,10 +43,9 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class NavigationWorld;
+    friend class navdetail::ObstacleCutter;
 
     NavigationWorld* nav_ = nullptr;
-    int registryIndex_ = -1;
     std::vector<std::uint32_t> refs_; ///< tile-cache boxes; a long blocker is cut in pieces
     bool cutStarted_ = false;         ///< the pose below is being (or has been) cut
     bool outOfRoom_ = false;          ///< the tile cache had no obstacle slots left for it

@@ -7,11 +7,16 @@
 //
 // The mesh is tiled and kept in a tile cache so that blockers (NavMeshObstacle) can cut boxes out
 // of it and put them back at run time without a rebuild of the level.
+//
+// Agents and blockers find the world when they are created; in a world without one they stay
+// inert (platform/core/SystemLookup.h). Inside, the Detour objects (internal/DetourMesh.h), the
+// agents' crowd (internal/AgentCrowd.h) and the blockers' cuts (internal/ObstacleCutter.h) each
+// have a class of their own.
 #include "platform/core/World.h"
+#include "platform/nav/NavSettings.h"
 
 #include <glm/glm.hpp>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,31 +28,16 @@ class NavMeshObstacle;
 class NavMeshCache;
 struct NavGeometry;
 
-/// How the walkable mesh is cut from the level's geometry. Every field is part of the cache key.
-struct NavBuildSettings {
-    float cellSize = 0.3f;         ///< horizontal voxel size, world units [> 0]
-    float cellHeight = 0.2f;       ///< vertical voxel size, world units [> 0]
-    float agentHeight = 2.0f;      ///< headroom an agent needs, world units [> 0]
-    /// Clearance the mesh keeps from walls and props, world units [>= 0]. Agents wider than this
-    /// brush against walls; blockers are grown by the same amount.
-    float agentRadius = 0.5f;
-    float agentMaxClimb = 0.4f;    ///< highest step an agent walks up, world units [>= 0]
-    float agentMaxSlope = 45.0f;   ///< steepest walkable ground, degrees [0, 90)
-    int tileSize = 48;             ///< cells along a tile's side [16, 240]
-    float maxSimplificationError = 1.3f; ///< how far mesh edges may stray from the voxel outline, cells
-};
-
-struct NavWorldSettings {
-    NavBuildSettings build;
-    int maxAgents = 256;           ///< crowd capacity, fixed for the world's life [>= 1]
-    /// Widest agent the crowd serves, world units [> 0]; also sets how far from the mesh an agent
-    /// may stand and still be placed on it (twice this across, 1.5 times up and down).
-    float maxAgentRadius = 1.0f;
-    int maxObstacles = 256;        ///< blocker boxes at once (a long blocker takes several)
-};
+namespace navdetail {
+struct DetourMesh;
+class AgentCrowd;
+class ObstacleCutter;
+} // namespace navdetail
 
 class NavigationWorld final : public FrameSystem {
 public:
+    static constexpr const char* kSystemName = "NavigationWorld";
+
     explicit NavigationWorld(World& world, NavWorldSettings settings = {});
     ~NavigationWorld() override;
     NavigationWorld(const NavigationWorld&) = delete;
@@ -91,37 +81,16 @@ public:
 private:
     friend class NavMeshAgent;
     friend class NavMeshObstacle;
-    struct Impl;
-
-    // Agent side, called by NavMeshAgent.
-    void Register(NavMeshAgent& agent);
-    void Unregister(NavMeshAgent& agent);
-    bool Join(NavMeshAgent& agent, const glm::vec3& position);
-    void Leave(NavMeshAgent& agent);
-    bool RequestDestination(NavMeshAgent& agent, const glm::vec3& target, glm::vec3& snapped);
-    void RequestVelocity(NavMeshAgent& agent, const glm::vec3& velocity);
-    void ResetRequest(NavMeshAgent& agent);
-    bool WarpAgent(NavMeshAgent& agent, const glm::vec3& position, glm::vec3& placed);
-    bool AgentOnMesh(const NavMeshAgent& agent) const;
-    void ReadAgent(const NavMeshAgent& agent, glm::vec3* velocity, glm::vec3* desired, float* remaining,
-                   bool* pathReady) const;
-
-    // Blocker side, called by NavMeshObstacle.
-    void Register(NavMeshObstacle& obstacle);
-    void Unregister(NavMeshObstacle& obstacle);
-
-    void SyncObstacles();
-    void StepAgentsBefore();
-    void StepAgentsAfter(float dt);
-    void RejoinAll();
+    // What agents and blockers go through, from enabling to disabling.
+    navdetail::AgentCrowd& crowd() const { return *crowd_; }
+    navdetail::ObstacleCutter& blockers() const { return *blockers_; }
 
     World& world_;
     NavWorldSettings settings_;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<navdetail::DetourMesh> mesh_;
+    std::unique_ptr<navdetail::AgentCrowd> crowd_;
+    std::unique_ptr<navdetail::ObstacleCutter> blockers_;
     std::unique_ptr<NavMeshCache> cache_;
-    std::vector<NavMeshAgent*> agents_;       ///< enabled agents; each leaves in its OnDisable
-    std::vector<NavMeshObstacle*> obstacles_; ///< enabled blockers; each leaves in its OnDisable
-    std::vector<std::uint32_t> pendingRemovals_; ///< carved boxes waiting for room in the request queue
     bool lastFromCache_ = false;
 };
 

@@ -1,7 +1,7 @@
 // Collider shapes in Bullet: built once, resized in place when the size or the world scale of
 // their object changes.
 #include "platform/physics/MeshCollider.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 

@@ -1,11 +1,14 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/core/SystemLookup.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 namespace br {
 
+void Collider::OnCreate() { physics_ = FindSystem<PhysicsWorld>(*this); }
+
 void Collider::OnEnable() {
-    if (auto* physics = world().service<PhysicsWorld>()) physics->impl_->AddCollider(*this);
+    if (physics_) physics_->impl_->AddCollider(*this);
 }
 
 void Collider::OnDisable() {

@@ -2,6 +2,7 @@
 // Colliders: the shapes physics knows an object by. A collider is in the physics world while it is
 // enabled and its object is active in the hierarchy; it follows its object's world pose and world
 // scale (units are scaled templates, so a collider authored at scale 1 grows with its unit).
+// In a world without a PhysicsWorld a collider stays inert (platform/core/SystemLookup.h).
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -19,6 +20,7 @@ class Rigidbody;
 namespace physics_detail {
 struct ColliderBody;
 struct RigidbodyState;
+class ContactTracker;
 struct Deleter {
     void operator()(ColliderBody* p) const;
     void operator()(RigidbodyState* p) const;
@@ -73,12 +75,15 @@ public:
     virtual const MeshCollider* mesh() const { return nullptr; }
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend struct PhysicsWorld::Impl;
     friend struct physics_detail::ColliderBody;
+    friend class physics_detail::ContactTracker;
+    PhysicsWorld* physics_ = nullptr; ///< found on creation; null: the world has none, so never joins
     physics_detail::EngineState<physics_detail::ColliderBody> body_;
 };
 

@@ -8,7 +8,7 @@
 // marking a large block that went to the heap, so freeing needs nothing but the pointer.
 //
 // Bullet runs on the main thread only, so the lists take no lock.
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/EngineState.h"
 
 #include <cstdint>
 #include <cstdlib>

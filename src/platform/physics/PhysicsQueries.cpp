@@ -1,6 +1,6 @@
 // Overlap and line queries. Each runs on shapes and callbacks that live on the stack or in the
 // world, so a query allocates nothing.
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 #include <cmath>
 
@@ -29,7 +29,7 @@ struct OverlapCollector final : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         if (count >= out.size() || !Selectable(proxy, mask, triggers)) return true;
         auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (world.Touching(query, other)) out[count++] = static_cast<const ColliderBody*>(other->getUserPointer())->collider;
+        if (physics_detail::Touching(*world.dynamics, query, other)) out[count++] = static_cast<const ColliderBody*>(other->getUserPointer())->collider;
         return true;
     }
 

@@ -20,6 +20,11 @@
 //
 // Queries see the world as of the last contact phase, plus colliders that joined since (they join
 // at their pose of that moment). Call SyncTransforms to see moves made since.
+//
+// Colliders and bodies find the world when they are created; in a world without one they stay
+// inert (platform/core/SystemLookup.h). Inside, Bullet stays behind internal headers: the engine
+// world with its colliders and bodies (internal/PhysicsWorldImpl.h), the contact phase
+// (internal/ContactTracker.h) and each component's engine state (internal/EngineState.h).
 #include "platform/core/World.h"
 #include "platform/physics/LayerCollisionMatrix.h"
 
@@ -56,6 +61,8 @@ struct RaycastHit {
 
 class PhysicsWorld final : public FrameSystem {
 public:
+    static constexpr const char* kSystemName = "PhysicsWorld";
+
     explicit PhysicsWorld(World& world, const LayerCollisionMatrix& matrix = {}, const PhysicsSettings& settings = {});
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

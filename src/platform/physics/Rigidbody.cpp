@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/core/SystemLookup.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 namespace br {
 
@@ -10,8 +11,10 @@ btRigidBody* MovingBody(const physics_detail::RigidbodyState* s) {
 }
 } // namespace
 
+void Rigidbody::OnCreate() { physics_ = FindSystem<PhysicsWorld>(*this); }
+
 void Rigidbody::OnEnable() {
-    if (auto* physics = world().service<PhysicsWorld>()) physics->impl_->AddRigidbody(*this);
+    if (physics_) physics_->impl_->AddRigidbody(*this);
 }
 
 void Rigidbody::OnDisable() {

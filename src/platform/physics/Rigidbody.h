@@ -1,7 +1,7 @@
 #pragma once
 // A rigid body moves its object by physics. It takes the shape of the first collider on its own
 // object (further colliders there follow the object but do not push); without a collider it still
-// falls and turns, touching nothing.
+// falls and turns, touching nothing. In a world without a PhysicsWorld it stays inert.
 #include "platform/physics/Collider.h"
 
 namespace br {
@@ -45,12 +45,14 @@ public:
     bool inWorld() const;
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend struct PhysicsWorld::Impl;
     friend struct physics_detail::RigidbodyState;
+    PhysicsWorld* physics_ = nullptr; ///< found on creation; null: the world has none, so never joins
     glm::vec3 pendingForce_{0.0f};
     glm::vec3 pendingTorque_{0.0f};
     glm::vec3 velocity_{0.0f};

@@ -1,21 +1,15 @@
 #include "platform/render/RenderSystem.h"
 
+#include "platform/core/WorldSetting.h"
 #include "platform/debug/DebugGui.h"
 #include "platform/render/GlRenderer.h"
 
 namespace br {
 
-namespace {
-Lighting& SettingsOf(World& world) {
-    if (auto* s = world.service<Lighting>()) return *s;
-    return world.AddService<Lighting>();
-}
-} // namespace
-
 RenderSystem::RenderSystem(World& world, std::function<glm::ivec2()> drawableSize, GlRenderer* gl,
                            const std::string& fontPath)
-    : world_(world), drawableSize_(std::move(drawableSize)), gl_(gl), settings_(SettingsOf(world)), atlas_(fontPath),
-      builder_(atlas_) {
+    : world_(world), drawableSize_(std::move(drawableSize)), gl_(gl), settings_(WorldSetting<Lighting>(world)),
+      atlas_(fontPath), builder_(atlas_) {
     world_.AddSystem(FramePhase::Render, *this);
 }
 

@@ -73,6 +73,7 @@ TEST(AnimatorContent, ALoadedChestOpensThroughItsClipEvent) {
     ASSERT_TRUE(lib->ok()) << lib->errors()[0].ToString();
     ASSERT_NE(lib->Find<AnimatorController>("controllers", "props/Chest"), nullptr);
     World world;
+    world.AddService<AnimationSystem>(world);
     GameObject& chest = world.Instantiate(*lib->FindTemplate("Chest"), {0, 0, 0}, glm::quat(1, 0, 0, 0));
     auto* animator = chest.GetComponent<Animator>();
     auto* relay = chest.GetComponent<ChestAnimationEvents>();

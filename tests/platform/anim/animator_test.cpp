@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationEvents.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Logger.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
 
@@ -81,6 +82,7 @@ constexpr const char* kController = R"({
 struct Rig {
     std::unique_ptr<AnimatorController> controller = Parse(kController); // the content library's part
     World world;
+    AnimationSystem& system = world.AddService<AnimationSystem>(world);
     GameObject& root = world.CreateObject("Hero");
     GameObject& body = world.CreateObject("Body", &root.transform());
     GameObject& arm = world.CreateObject("Arm", &body.transform());
@@ -230,6 +232,7 @@ TEST(Animator, CopiesOfATemplateStartFromTheControllerDefaults) {
     a->SetTrigger("Attack");
 
     World live;
+    live.AddService<AnimationSystem>(live);
     GameObject& copy = live.Instantiate(tmpl, {0, 0, 0}, glm::quat(1, 0, 0, 0));
     auto* animator = copy.GetComponent<Animator>();
     EXPECT_FALSE(animator->IsTriggerSet(Animator::StringToHash("Attack")));
@@ -237,6 +240,25 @@ TEST(Animator, CopiesOfATemplateStartFromTheControllerDefaults) {
     EXPECT_EQ(copy.GetComponent<RecordingAnimationEvents>()->Count("OnHit"), 1) << "the copy's events reach the copy's relay";
     EXPECT_NEAR(copy.transform().Find("Body")->localPosition.y, 0.6f, 1e-4f);
     EXPECT_EQ(tmpl.transform().Find("Body")->localPosition.y, 0.0f);
+}
+
+TEST(Animator, WithoutAnAnimationSystemItSaysSoOnceAndNeverSteps) {
+    auto controller = Parse(kController);
+    World world;
+    std::vector<std::string> lines;
+    auto previous = Logger::SetSink([&](const std::string& m, LogLevel, const Object*) { lines.push_back(m); });
+    GameObject& hero = world.CreateObject("Hero");
+    world.CreateObject("Arm", &world.CreateObject("Body", &hero.transform()).transform());
+    auto* animator = hero.AddComponent<Animator>();
+    animator->SetController(controller.get());
+    animator->SetEnabled(false);
+    animator->SetEnabled(true);
+    for (int i = 0; i < 10; ++i) world.Step(0.1f);
+    Logger::SetSink(previous);
+    EXPECT_EQ(lines, std::vector<std::string>{"Animator on 'Hero' stays inert: its world has no AnimationSystem"});
+    EXPECT_EQ(animator->normalizedTime(0), 0.0f) << "no frame stepped it";
+    EXPECT_EQ(hero.transform().Find("Body")->localPosition.y, 0.0f);
+    EXPECT_EQ(world.service<AnimationSystem>(), nullptr) << "nothing installs the system behind the scene's back";
 }
 
 TEST(AnimationEvents, NamesClipEventsThatNoRelayOnTheObjectReceives) {

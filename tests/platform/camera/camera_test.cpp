@@ -3,6 +3,7 @@
 #include "platform/camera/CameraSystem.h"
 #include "platform/camera/Impulse.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/core/Logger.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
 
@@ -15,6 +16,7 @@ constexpr float kDt = 0.05f;
 
 struct CameraRig {
     World world;
+    CameraSystem& system = world.AddService<CameraSystem>(world);
     GameObject& main = world.CreateObject("Main Camera");
     Camera* camera = main.AddComponent<Camera>();
     CameraBrain* brain = main.AddComponent<CameraBrain>();
@@ -161,7 +163,7 @@ TEST(ImpulseShake, ShakesTheMainCameraInProportionToTheForceAndSettlesOnTheView)
     EXPECT_LE(one, source->amplitude + 1e-5f);
     EXPECT_EQ(rig.pos(), glm::vec3(0, 5, 0)) << "settled exactly back on the view";
     EXPECT_NEAR(peak(2.0f), 2.0f * one, 1e-4f);
-    EXPECT_TRUE(CameraSystem::Of(rig.world).impulses().empty()) << "spent shakes are dropped";
+    EXPECT_TRUE(rig.system.impulses().empty()) << "spent shakes are dropped";
 
     // The default shake moves the camera vertically only.
     source->GenerateImpulse(1.0f);
@@ -170,6 +172,38 @@ TEST(ImpulseShake, ShakesTheMainCameraInProportionToTheForceAndSettlesOnTheView)
     EXPECT_NE(rig.pos().y, 5.0f);
     EXPECT_EQ(rig.pos().x, 0.0f);
     EXPECT_EQ(rig.pos().z, 0.0f);
+
+    // A source whose object has never been active shakes all the same.
+    GameObject& stored = rig.world.CreateObject("Stored");
+    stored.SetActive(false);
+    const std::size_t before = rig.system.impulses().size();
+    stored.AddComponent<ImpulseSource>()->GenerateImpulse(1.0f);
+    EXPECT_EQ(rig.system.impulses().size(), before + 1);
+}
+
+TEST(CameraSystem, WithoutOneEveryCameraPartSaysSoOnceAndNothingMoves) {
+    World world;
+    std::vector<std::string> lines;
+    auto previous = Logger::SetSink([&](const std::string& m, LogLevel, const Object*) { lines.push_back(m); });
+    GameObject& main = world.CreateObject("Main Camera");
+    main.AddComponent<Camera>();
+    main.AddComponent<CameraBrain>();
+    GameObject& view = world.CreateObject("Game");
+    view.transform().localPosition = {0, 5, 0};
+    auto* v = view.AddComponent<VirtualCamera>();
+    auto* source = world.CreateObject("Arena").AddComponent<ImpulseSource>();
+    v->SetEnabled(false);
+    v->SetEnabled(true);
+    source->GenerateImpulse(1.0f);
+    for (int i = 0; i < 5; ++i) world.Step(kDt);
+    Logger::SetSink(previous);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "CameraBrain on 'Main Camera' stays inert: its world has no CameraSystem",
+                         "VirtualCamera on 'Game' stays inert: its world has no CameraSystem",
+                         "ImpulseSource on 'Arena' stays inert: its world has no CameraSystem",
+                     }));
+    EXPECT_EQ(main.transform().position(), glm::vec3(0.0f)) << "no brain step shows the view";
+    EXPECT_EQ(world.service<CameraSystem>(), nullptr) << "nothing installs the system behind the scene's back";
 }
 
 } // namespace

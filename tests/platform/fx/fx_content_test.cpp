@@ -36,6 +36,7 @@ TEST(FxContent, AnAuthoredEffectTemplatePlaysItsBurstsAndTheSceneNamesItsSky) {
     }));
     ASSERT_TRUE(lib->ok()) << lib->errors()[0].ToString();
     World world;
+    world.AddService<FxSystem>(world);
     world.SetBuildList(lib->SceneEntries());
     ASSERT_TRUE(world.LoadScene(0));
     ASSERT_NE(RenderSettings::Of(world).sky(), nullptr);

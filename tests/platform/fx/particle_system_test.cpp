@@ -1,6 +1,8 @@
+#include "platform/core/Logger.h"
 #include "platform/core/World.h"
 #include "platform/fx/FxSystem.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/fx/TrailRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ public:
 
 struct FxRig {
     World world;
+    FxSystem& system = world.AddService<FxSystem>(world);
     GameObject& root = world.CreateObject("Effect");
     ParticleSystem* ps = root.AddComponent<ParticleSystem>();
     StopRecorder* recorder = root.AddComponent<StopRecorder>();
@@ -124,6 +127,7 @@ TEST(ParticleSystem, PooledEffectsDoNotPlayByThemselvesAndDeactivationClearsSile
     torch->looping = true;
 
     World live;
+    live.AddService<FxSystem>(live);
     auto* puff = live.Instantiate(tmpl, {0, 0, 0}, glm::quat(1, 0, 0, 0)).GetComponent<ParticleSystem>();
     auto* lit = live.Instantiate(awake, {0, 0, 0}, glm::quat(1, 0, 0, 0)).GetComponent<ParticleSystem>();
     auto* recorder = lit->gameObject().AddComponent<StopRecorder>();
@@ -155,6 +159,30 @@ TEST(ParticleSystem, EmissionIsCappedAtMaxParticlesAndParticlesLeaveFromTheShape
     for (const Particle& p : rig.ps->particles()) EXPECT_LE(glm::distance(p.position, glm::vec3(5, 0, 0)), 2.0f + 1e-4f);
     rig.world.Step(1.0f); // halfway through their lives (born at the end of the first step)
     EXPECT_NEAR(rig.ps->ColorOf(rig.ps->particles()[0]).a, 0.5f, 1e-4f);
+}
+
+TEST(FxSystem, WithoutOneEffectsAndTrailsSaySoOnceAndNeverRun) {
+    World world;
+    std::vector<std::string> lines;
+    auto previous = Logger::SetSink([&](const std::string& m, LogLevel, const Object*) { lines.push_back(m); });
+    GameObject& torch = world.CreateObject("Torch");
+    auto* ps = torch.AddComponent<ParticleSystem>();
+    ps->looping = true;
+    ps->playOnAwake = true;
+    GameObject& coin = world.CreateObject("Coin");
+    auto* trail = coin.AddComponent<TrailRenderer>();
+    torch.SetActive(false);
+    torch.SetActive(true);
+    for (int i = 0; i < 5; ++i) {
+        coin.transform().localPosition.x += 1.0f;
+        world.Step(0.1f);
+    }
+    Logger::SetSink(previous);
+    EXPECT_EQ(lines, (std::vector<std::string>{"ParticleSystem on 'Torch' stays inert: its world has no FxSystem",
+                                               "TrailRenderer on 'Coin' stays inert: its world has no FxSystem"}));
+    EXPECT_EQ(ps->particleCount(), 0u) << "never simulated";
+    EXPECT_EQ(trail->pointCount(), 0u);
+    EXPECT_EQ(world.service<FxSystem>(), nullptr) << "nothing installs the system behind the scene's back";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/core/World.h"
+#include "platform/fx/FxSystem.h"
 #include "platform/fx/PropertyBlock.h"
 #include "platform/fx/Renderer.h"
 #include "platform/fx/TrailRenderer.h"
@@ -50,6 +51,7 @@ TEST(Renderer, SettingABlockReplacesTheOneItHad) {
 
 TEST(TrailRenderer, KeepsTheLastSecondsOfMovementUntilCleared) {
     World world;
+    world.AddService<FxSystem>(world);
     GameObject& coin = world.CreateObject("Coin");
     auto* trail = coin.AddComponent<TrailRenderer>();
     trail->time = 0.5f;

@@ -1,5 +1,6 @@
 #include "NavTestScene.h"
 
+#include "platform/core/Logger.h"
 #include "platform/math/MathUtil.h"
 
 #include <gmock/gmock.h>
@@ -313,6 +314,29 @@ TEST(NavMeshAgent, ReadsSpeedChangesMadeWhileWalking) {
     s.Run(0.2f);
     EXPECT_LT(glm::length(a.velocity()), 0.05f);
     EXPECT_TRUE(a.hasPath()) << "stopped, not reset";
+}
+
+TEST(NavMeshAgent, WithoutANavigationWorldAgentsAndBlockersSaySoOnceAndStayPut) {
+    World world;
+    std::vector<std::string> lines;
+    auto previous = Logger::SetSink([&](const std::string& m, LogLevel, const Object*) { lines.push_back(m); });
+    GameObject& walker = world.CreateObject("Walker");
+    walker.transform().SetPosition({1.0f, 0.0f, 2.0f});
+    auto* agent = walker.AddComponent<NavMeshAgent>();
+    world.CreateObject("Crate").AddComponent<NavMeshObstacle>();
+    walker.SetActive(false);
+    walker.SetActive(true);
+    EXPECT_FALSE(agent->SetDestination({5.0f, 0.0f, 5.0f}));
+    EXPECT_FALSE(agent->Warp({5.0f, 0.0f, 5.0f}));
+    agent->SetVelocity({1.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 5; ++i) world.Step(navtest::kDt);
+    Logger::SetSink(previous);
+    EXPECT_EQ(lines, (std::vector<std::string>{"NavMeshAgent on 'Walker' stays inert: its world has no NavigationWorld",
+                                               "NavMeshObstacle on 'Crate' stays inert: its world has no NavigationWorld"}));
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(agent->velocity(), glm::vec3(0.0f));
+    EXPECT_EQ(walker.transform().position(), glm::vec3(1.0f, 0.0f, 2.0f));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PhysicsScene.h"
 
+#include "platform/core/Logger.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,6 +225,33 @@ TEST(PhysicsBodies, ARemovedBodyLeavesItsColliderStandingAlone) {
     s.Frames(1);
     EXPECT_EQ(s.physics.movingBodyCount(), 0u);
     EXPECT_EQ(s.physics.colliderCount(), 0u);
+}
+
+TEST(PhysicsBodies, WithoutAPhysicsWorldCollidersAndBodiesSaySoOnceAndTouchNothing) {
+    World world;
+    std::vector<std::string> lines, contacts;
+    auto previous = Logger::SetSink([&](const std::string& m, LogLevel, const Object*) { lines.push_back(m); });
+    GameObject& zone = world.CreateObject("Zone");
+    zone.AddComponent<test::ContactLog>()->log = &contacts;
+    auto* trigger = zone.AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    GameObject& rock = world.CreateObject("Rock");
+    rock.transform().SetPosition({0, 10, 0});
+    auto* rb = rock.AddComponent<Rigidbody>();
+    rock.SetActive(false);
+    rock.SetActive(true);
+    GameObject& ball = world.CreateObject("Ball");
+    ball.AddComponent<test::ContactLog>()->log = &contacts;
+    ball.AddComponent<SphereCollider>();
+    for (int i = 0; i < 10; ++i) world.Step(kDt);
+    Logger::SetSink(previous);
+    EXPECT_EQ(lines, (std::vector<std::string>{"BoxCollider on 'Zone' stays inert: its world has no PhysicsWorld",
+                                               "Rigidbody on 'Rock' stays inert: its world has no PhysicsWorld",
+                                               "SphereCollider on 'Ball' stays inert: its world has no PhysicsWorld"}));
+    EXPECT_TRUE(contacts.empty()) << "the ball sits inside the zone, but nothing looks for contacts";
+    EXPECT_FALSE(trigger->inWorld());
+    EXPECT_FALSE(rb->inWorld());
+    EXPECT_EQ(rock.transform().position(), glm::vec3(0, 10, 0)) << "nothing falls";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/fx/FxSystem.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/Renderer.h"
 #include "platform/fx/TrailRenderer.h"
@@ -36,6 +37,7 @@ protected:
     void Build() { builder.Build(world, settings, {320, 180}, list); }
 
     World world;
+    FxSystem& effects = world.AddService<FxSystem>(world); // steps the particles and trails drawn here
     Lighting settings;
     SpriteAtlas atlas;
     FrameBuilder builder;

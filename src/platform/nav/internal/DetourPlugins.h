@@ -1,38 +1,12 @@
 #pragma once
-// Internal to the navigation service: Recast voxelisation of level geometry into tile-cache
-// layers, their (de)serialisation for the mesh cache, and the small Detour plug-ins the tile cache
-// needs. Game code never includes this.
-#include "platform/nav/NavigationWorld.h"
-
-#include <DetourNavMesh.h>
+// Internal to the navigation module: the small plug-ins Detour's tile cache asks its owner for.
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
-#include <cstdint>
-#include <string>
+#include <cstddef>
 #include <vector>
 
 namespace br::navdetail {
-
-/// Flag of every walkable polygon: polygons with no flag never pass a query filter.
-inline constexpr unsigned short kWalkFlag = 0x01;
-inline constexpr unsigned char kGroundArea = 0;
-/// Tile-cache layers per tile column that the meshes are sized for (bridges, overhangs).
-inline constexpr int kLayersPerTile = 4;
-
-struct BuiltMesh {
-    dtNavMeshParams mesh{};
-    dtTileCacheParams cache{};
-    std::vector<std::vector<std::uint8_t>> tiles; ///< tile-cache layer blobs
-};
-
-/// Voxelises `geometry` tile by tile. False with a reason when nothing walkable comes out or the
-/// level does not fit the mesh's addressing.
-bool BuildTiles(const NavGeometry& geometry, const NavBuildSettings& settings, BuiltMesh& out, std::string& error);
-
-void Serialize(const BuiltMesh& mesh, std::uint64_t key, std::vector<std::uint8_t>& out);
-/// False for bytes that are not a mesh stored under `key` by this version of the game.
-bool Deserialize(const std::vector<std::uint8_t>& bytes, std::uint64_t key, BuiltMesh& out);
 
 /// The layers are small and rebuilt in memory only; compressing them buys nothing here.
 struct PassThroughCompressor final : dtTileCacheCompressor {

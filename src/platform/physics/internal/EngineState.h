@@ -1,5 +1,6 @@
 #pragma once
-// Engine-side state behind the physics components. Only this module's .cpp files include it.
+// Internal to the physics module: the engine-side state behind each collider and rigid body, and
+// the Bullet types it is made of. Only this module's .cpp files and internal/ headers include it.
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -124,92 +125,3 @@ struct RigidbodyState {
 };
 
 } // namespace br::physics_detail
-
-namespace br {
-
-struct PhysicsWorld::Impl {
-    Impl(World& w, const LayerCollisionMatrix& m, const PhysicsSettings& s);
-    ~Impl();
-
-    void AddCollider(Collider& c);
-    void RemoveCollider(Collider& c);
-    void AddRigidbody(Rigidbody& r);
-    void RemoveRigidbody(Rigidbody& r);
-
-    void Sync();
-    void StepDynamics(float dt);
-    void DetectContacts();
-    /// Called for every broadphase pair that involves a trigger while contacts are being looked for.
-    void TriggerPair(btCollisionObject* a, btCollisionObject* b);
-    bool Touching(btCollisionObject* a, btCollisionObject* b);
-    void ReportContacts();
-    void ApplyPendingAccelerations(btScalar timeStep);
-    static bool Joined(const Collider& c, std::uint32_t order) {
-        const physics_detail::ColliderBody* cb = c.body_.get();
-        return cb && cb->world && cb->joinOrder == order;
-    }
-
-    // Standalone collider objects.
-    void InsertStandalone(physics_detail::ColliderBody& cb);
-    void RemoveStandalone(physics_detail::ColliderBody& cb);
-    // Rigid bodies: (re)configure from the component and the primary collider, then add.
-    void InsertBody(physics_detail::RigidbodyState& s);
-    void RemoveBody(physics_detail::RigidbodyState& s);
-    void RefreshBody(physics_detail::RigidbodyState& s) {
-        RemoveBody(s);
-        InsertBody(s);
-    }
-
-    /// Colliders at and below a body's object belong to it; call when a body joins or leaves.
-    void RefreshRigidRoots(GameObject& top, const Rigidbody* leaving = nullptr);
-    void BuildShape(physics_detail::ColliderBody& cb, const ShapeDesc& d, const glm::vec3& scale);
-    btTransform ColliderPose(const physics_detail::ColliderBody& cb) const;
-    bool QueryTriggersOn(QueryTriggers t) const {
-        return t == QueryTriggers::Collide || (t == QueryTriggers::WorldSetting && settings.queriesHitTriggers);
-    }
-    int Overlap(btCollisionObject& query, std::uint32_t mask, std::span<Collider*> out, QueryTriggers t);
-
-    World& world;
-    LayerCollisionMatrix matrix;
-    PhysicsSettings settings;
-
-    // Declaration order is teardown order in reverse: the dynamics world goes first.
-    btDefaultCollisionConfiguration config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btBroadphaseInterface> broadphase;
-    std::unique_ptr<btOverlapFilterCallback> pairFilter;
-    btSequentialImpulseConstraintSolver solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
-
-    std::vector<physics_detail::ColliderBody*> colliders;
-    std::vector<Collider*> subtreeScratch;
-    std::vector<physics_detail::RigidbodyState*> bodies;
-    std::size_t movingBodies = 0;
-    std::uint64_t dynamicsSteps = 0;
-    std::uint32_t nextJoinOrder = 1;
-    bool collectingTriggers = false;
-    std::uint64_t contactPasses = 0;
-
-    struct Pair {
-        std::uint64_t key; ///< (earlier join order << 32) | later join order
-        Collider* first;
-        Collider* second;
-        bool operator<(const Pair& o) const { return key < o.key; }
-    };
-    struct Began {
-        std::uint64_t key;
-        Ref<Collider> first;
-        Ref<Collider> second;
-    };
-    std::vector<Pair> current;
-    std::vector<std::uint64_t> previous;
-    std::vector<std::uint64_t> scratchKeys;
-    std::vector<Began> began;
-
-    // Query shapes, reused by every query.
-    btSphereShape querySphere{1.0f};
-    physics_detail::ResizableBox queryBox{btVector3(1, 1, 1)};
-    btCollisionObject queryObject;
-};
-
-} // namespace br

@@ -1,0 +1,56 @@
+#include "platform/physics/internal/EnginePlugins.h"
+
+namespace br::physics_detail {
+
+namespace {
+
+bool SameRigidBody(const btCollisionObject* a, const btCollisionObject* b) {
+    const auto* ca = static_cast<const ColliderBody*>(a->getUserPointer());
+    const auto* cb = static_cast<const ColliderBody*>(b->getUserPointer());
+    return ca && cb && ca->rigidRoot != 0 && ca->rigidRoot == cb->rigidRoot;
+}
+
+} // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    if (SameRigidBody(oa, ob)) return false;
+    if ((oa->getCollisionFlags() | ob->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return true;
+    return !oa->isStaticOrKinematicObject() || !ob->isStaticOrKinematicObject();
+}
+
+QueryBroadphase::QueryBroadphase() { stack_.reserve(256); }
+
+void QueryBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    struct Tester final : btDbvt::ICollide {
+        using btDbvt::ICollide::Process;
+        explicit Tester(btBroadphaseAabbCallback& c) : cb(c) {}
+        void Process(const btDbvtNode* leaf) override { cb.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+        btBroadphaseAabbCallback& cb;
+    } tester(callback);
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    m_sets[0].collideTVNoStackAlloc(m_sets[0].m_root, bounds, stack_, tester);
+    m_sets[1].collideTVNoStackAlloc(m_sets[1].m_root, bounds, stack_, tester);
+}
+
+ContactDispatcher::ContactDispatcher(btCollisionConfiguration* config, ContactTracker& contacts)
+    : btCollisionDispatcher(config), contacts_(contacts) {
+    setNearCallback(&Near);
+}
+
+void ContactDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    ContactTracker& contacts = static_cast<ContactDispatcher&>(d).contacts_;
+    const bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (contacts.collecting()) {
+        if (trigger) contacts.Pair(a, b);
+    } else if (!trigger) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+}
+
+} // namespace br::physics_detail
