@@ -6,6 +6,7 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/World.h"
+#include "platform/fx/FxSystem.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "pooling/PoolingManager.h"
@@ -27,6 +28,7 @@ struct EffectsFixture : ::testing::Test {
     void SetUp() override {
         world->AddService<AudioService>(device);
         world->AddService<TweenManager>(*world);
+        world->AddService<FxSystem>(*world);
         world->CreateObject("Sound").AddComponent<SoundManager>();
     }
     void TearDown() override { world.reset(); }

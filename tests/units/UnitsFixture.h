@@ -3,6 +3,7 @@
 // UnitCore, and sensors made of sphere or box shapes.
 #include "combat/CombatTypes.h"
 #include "flow/GameManager.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -35,6 +36,7 @@ struct UnitsFixture : ::testing::Test {
         RegisterUnitTypes();
         RegisterCombatTypes();
         physics = &world->AddService<PhysicsWorld>(*world);
+        world->AddService<AnimationSystem>(*world);
     }
     void TearDown() override { world.reset(); }
 
