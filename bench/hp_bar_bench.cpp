@@ -2,7 +2,7 @@
 // replays a pop built once, so hits and the frames that animate the pops must not touch the heap.
 #include "AllocCounter.h"
 #include "platform/core/World.h"
-#include "platform/tween/TweenManager.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/ui/Canvas.h"
 #include "units/HPBarController.h"
 #include "units/UnitCore.h"
@@ -25,7 +25,7 @@ struct BarRig {
     std::vector<UnitCore*> units;
 
     explicit BarRig(int count) {
-        world->AddService<TweenManager>(*world);
+        AddStandardServices(*world);
         {
             World::BuildScope scope(*world);
             for (int i = 0; i < count; ++i) {

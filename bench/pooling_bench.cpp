@@ -4,6 +4,7 @@
 #include "AllocCounter.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/World.h"
+#include "platform/runtime/StandardServices.h"
 #include "pooling/PoolingManager.h"
 #include "pooling/StandardPoolable.h"
 #include "units/UnitCore.h"
@@ -29,6 +30,7 @@ struct PoolRig {
     Pool* pool = nullptr;
 
     explicit PoolRig(PoolType type) {
+        AddStandardServices(*world);
         GameObject& prefab = assets.CreateObject("Bolt");
         prefab.AddComponent<StandardPoolable>();
         assets.CreateObject("Trail", &prefab.transform());
@@ -105,6 +107,7 @@ public:
 // One hit on a unit with three subscribers to its DamageEvent.
 void BM_Damage(benchmark::State& state) {
     World world;
+    AddStandardServices(world);
     GameObject& troll = world.CreateObject("Troll");
     auto* unit = troll.AddComponent<UnitCore>();
     unit->maxHP = 1e30f;

@@ -18,6 +18,7 @@
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/runtime/StandardServices.h"
 #include "pooling/PoolingManager.h"
 #include "units/BaseBrain.h"
 #include "units/SphereSensorPrimitive.h"
@@ -71,9 +72,7 @@ struct Battle {
     explicit Battle(int perSide) {
         RegisterUnitTypes();
         RegisterCombatTypes();
-        world->AddService<PhysicsWorld>(*world);
-        world->AddService<NavigationWorld>(*world);
-        world->AddService<AudioService>(device);
+        AddStandardServices(*world, {.audio = &device});
         world->CreateObject("Sound").AddComponent<SoundManager>();
         world->CreateObject("Game").AddComponent<GameManager>()->isLevelActive = true;
         GameObject& spark = assets.CreateObject("Spark");

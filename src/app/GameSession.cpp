@@ -7,29 +7,18 @@
 #include "ui/PauseMenuController.h"
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
-#include "platform/camera/CameraSystem.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Application.h"
-#include "platform/fx/FxSystem.h"
-#include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/LayerCollisionMatrix.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSettings.h"
-#include "platform/services/ConsoleLog.h"
 #include "platform/services/HeadlessHaptics.h"
-#include "platform/services/LocalAppEvents.h"
-#include "platform/services/LocalGameAnalytics.h"
-#include "platform/services/LocalPublisherAnalytics.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/tween/TweenManager.h"
-#include "platform/ui/UISystem.h"
 
 #include <ostream>
 
@@ -101,43 +90,32 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
 void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevices devices) {
     World& w = *world_;
     const ProjectSettings& project = content_->project();
-    w.AddService<Application>();
-    w.AddService<StdoutConsoleLog>();
+    StandardServiceOptions services;
 
     pointer_ = std::make_unique<ScriptedInputSource>();
-    auto& input = w.AddService<Input>(w, devices.pointer ? *devices.pointer : *pointer_);
-    w.AddService<UISystem>(w, input);
-
-    auto& tweens = w.AddService<TweenManager>(w);
-    tweens.SetCapacity(static_cast<std::size_t>(project.tweenCapacity), static_cast<std::size_t>(project.sequenceCapacity));
-
-    w.AddService<PhysicsWorld>(w, MatrixOf(project));
-    w.AddService<NavigationWorld>(w);
-    w.AddService<AnimationSystem>(w);
-    w.AddService<CameraSystem>(w);
-    w.AddService<FxSystem>(w);
+    services.input = devices.pointer ? devices.pointer : pointer_.get();
+    services.layers = MatrixOf(project);
+    services.tweenCapacity = static_cast<std::size_t>(project.tweenCapacity);
+    services.sequenceCapacity = static_cast<std::size_t>(project.sequenceCapacity);
 
     const World* clock = world_.get();
     // The recording device always hears everything: the trace's sound lines come from it.
     audioDevice_ = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
-    AudioDevice* device = audioDevice_.get();
+    services.audio = audioDevice_.get();
     if (devices.audio) {
         tee_ = std::make_unique<TeeAudioDevice>(*devices.audio, *audioDevice_);
-        device = tee_.get();
+        services.audio = tee_.get();
     }
-    w.AddService<AudioService>(*device);
 
     const auto dataDir = DataDirectory(o.dataDir);
     std::vector<std::string> settingsErrors;
-    const AnalyticsSettings settings = LoadAnalyticsSettings(dataDir / AnalyticsSettings::kFileName, settingsErrors);
+    services.analytics = LoadAnalyticsSettings(dataDir / AnalyticsSettings::kFileName, settingsErrors);
     for (auto& e : settingsErrors) err << "bannerroad: " << e << "\n";
     outbox_ = std::make_shared<AnalyticsOutbox>(dataDir);
     if (!outbox_->error().empty()) err << "bannerroad: analytics outbox: " << outbox_->error() << "\n";
-    w.AddService<LocalPublisherAnalytics>(outbox_);
-    w.AddService<LocalGameAnalytics>(outbox_, settings);
-    auto& appEvents = w.AddService<LocalAppEvents>(outbox_, settings);
-    w.AddSystem(FramePhase::Input, appEvents);
-    w.AddService<HeadlessHaptics>([clock] { return clock->time().time; });
+    services.outbox = outbox_;
+
+    AddStandardServices(w, services);
 }
 
 bool GameSession::quitRequested() const {

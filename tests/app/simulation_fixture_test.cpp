@@ -8,6 +8,7 @@
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/LayerCollisionMatrix.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/StandardServices.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,10 @@ struct Walkway : ::testing::Test {
         content = ContentLibrary::Load(BR_SOURCE_DIR "/tests/app/fixtures/walkway");
         ASSERT_TRUE(content->ok()) << (content->errors().empty() ? "" : content->errors()[0].ToString());
         world = std::make_unique<World>();
-        world->AddService<PhysicsWorld>(*world, LayerCollisionMatrix::FromMasks(content->project().collisionMatrix));
-        world->AddService<NavigationWorld>(*world);
+        StandardServiceOptions services;
+        services.layers = LayerCollisionMatrix::FromMasks(content->project().collisionMatrix);
+        services.console = ConsoleKind::Memory;
+        AddStandardServices(*world, services);
         world->SetBuildList(app::PlayableScenes(*content));
         ASSERT_TRUE(world->LoadScene(0));
         ASSERT_EQ(world->lastLoadError(), "");

@@ -7,7 +7,7 @@
 #include "flow/GameManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
-#include "platform/services/ConsoleLog.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/Prefs.h"
 
@@ -30,8 +30,6 @@ struct SoundManagerTest : ::testing::Test {
     SettingsStore* previousStore = nullptr;
     std::unique_ptr<World> world = std::make_unique<World>();
     HeadlessAudioDevice device{[this] { return world->time().time; }};
-    AudioService& audio = world->AddService<AudioService>(device);
-    MemoryConsoleLog& console = world->AddService<MemoryConsoleLog>(); // analytics lines stay off stdout
     std::unique_ptr<AudioClipAsset> win = MakeClip("Win"), fail = MakeClip("Fail"), ambient = MakeClip("AmbientTrack"),
                                     arena = MakeClip("ArenaTrack"), secret = MakeClip("SecretFound"),
                                     torch = MakeClip("Torch");
@@ -41,6 +39,8 @@ struct SoundManagerTest : ::testing::Test {
     void SetUp() override {
         RegisterFlowTypes();
         RegisterAudioTypes();
+        // A console that keeps its lines: the level reports stay off standard output.
+        AddStandardServices(*world, {.audio = &device, .console = ConsoleKind::Memory});
         previousStore = Prefs::Install(&store);
     }
     void TearDown() override {

@@ -5,7 +5,7 @@
 #include "flow/GameManager.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraSystem.h"
-#include "platform/services/ConsoleLog.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/Prefs.h"
 
@@ -32,8 +32,8 @@ struct CameraManagerTest : ::testing::Test {
         RegisterFlowTypes();
         RegisterCourseTypes();
         previousStore = Prefs::Install(&store);
-        world->AddService<CameraSystem>(*world);
-        world->AddService<MemoryConsoleLog>(); // analytics lines stay off stdout
+        // A console that keeps its lines: the level reports stay off standard output.
+        AddStandardServices(*world, {.console = ConsoleKind::Memory});
         gm = world->CreateObject("GameManager").AddComponent<GameManager>();
         World::BuildScope scope(*world);
         GameObject& root = world->CreateObject("CameraManager");

@@ -1,13 +1,13 @@
 #pragma once
-// A live world with sound (recorded), tweens and a pool manager, for pooled effects built from
-// templates made in code.
+// A live world with the standard services, sound recorded, and a pool manager, for pooled effects
+// built from templates made in code.
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
-#include "platform/tween/TweenManager.h"
+#include "platform/runtime/StandardServices.h"
 #include "pooling/PoolingManager.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,7 @@ struct EffectsFixture : ::testing::Test {
     PoolingManager* manager = nullptr;
 
     void SetUp() override {
-        world->AddService<AudioService>(device);
-        world->AddService<TweenManager>(*world);
+        AddStandardServices(*world, {.audio = &device});
         world->CreateObject("Sound").AddComponent<SoundManager>();
     }
     void TearDown() override { world.reset(); }

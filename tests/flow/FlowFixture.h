@@ -1,21 +1,17 @@
 #pragma once
-// A level-like world for the flow tests: an in-memory settings store, a console that keeps its
-// lines, the three analytics services writing to a memory outbox, and a build list of 14 empty
-// scenes so build indices mean what they mean in the game.
+// A level-like world for the flow tests: the standard services with an in-memory settings store,
+// a console that keeps its lines and the analytics services writing to a memory outbox, and a
+// build list of 14 empty scenes so build indices mean what they mean in the game.
 #include "flow/Analytics.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameManager.h"
-#include "platform/core/Application.h"
 #include "platform/core/World.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSettings.h"
 #include "platform/services/ConsoleLog.h"
-#include "platform/services/LocalAppEvents.h"
-#include "platform/services/LocalGameAnalytics.h"
-#include "platform/services/LocalPublisherAnalytics.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/Prefs.h"
-#include "platform/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +42,12 @@ struct FlowFixture : ::testing::Test {
     }
     /// Services as the shell adds them; call before creating objects.
     void AddServices() {
-        world->AddService<Application>();
-        console = &world->AddService<MemoryConsoleLog>();
-        world->AddService<LocalPublisherAnalytics>(outbox);
-        world->AddService<LocalGameAnalytics>(outbox, settings);
-        auto& appEvents = world->AddService<LocalAppEvents>(outbox, settings);
-        world->AddSystem(FramePhase::Input, appEvents);
-        world->AddService<TweenManager>(*world); // joins the tween phase itself
+        StandardServiceOptions services;
+        services.outbox = outbox;
+        services.analytics = settings;
+        services.console = ConsoleKind::Memory;
+        AddStandardServices(*world, services);
+        console = world->service<MemoryConsoleLog>();
         std::vector<SceneEntry> scenes;
         for (int i = 0; i < 14; ++i)
             scenes.push_back({"Scene" + std::to_string(i), [](World&, std::string&) { return true; }});

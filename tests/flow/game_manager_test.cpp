@@ -2,6 +2,7 @@
 
 #include "flow/DifficultyManager.h"
 #include "flow/ProgressData.h"
+#include "platform/core/Application.h"
 
 namespace br::game {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "flow/DifficultyManager.h"
 #include "flow/ProgressData.h"
+#include "platform/core/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "ui/ButtonAction.h"

@@ -171,7 +171,7 @@ TEST_F(ButtonUtilityTest, PressesPlayTheClickSoundAndOneShotButtonsTakeOnlyOne) 
 
 TEST(TutorialController, HintsFollowTheTwoZonesInOrder) {
     World world;
-    world.AddService<TweenManager>(world);
+    AddStandardServices(world);
     RegisterUiTypes();
     GameObject& canvas = world.CreateObject("Hints");
     auto* tut1 = world.CreateObject("Tut1", &canvas.transform()).AddComponent<Image>();

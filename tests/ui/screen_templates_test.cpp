@@ -10,6 +10,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UISystem.h"
 #include "platform/ui/UiLayout.h"
 #include "ui/CanvasManager.h"
 #include "ui/MainMenuController.h"
