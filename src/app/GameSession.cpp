@@ -17,7 +17,6 @@
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSettings.h"
 #include "platform/services/HeadlessHaptics.h"
-#include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
 
 #include <ostream>
@@ -36,7 +35,6 @@ GameSession::~GameSession() {
         game::UnitCore::AnyHeal().Unsubscribe(unitTraceTokens_[1]);
         game::UnitCore::AnyDeath().Unsubscribe(unitTraceTokens_[2]);
     }
-    if (store_ && &Prefs::Current() == store_.get()) Prefs::Install(nullptr);
 }
 
 namespace {
@@ -64,7 +62,6 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
 
     const auto dataDir = DataDirectory(o.dataDir);
     store_ = OpenSettingsStore(dataDir, err);
-    Prefs::Install(store_.get());
 
     world_ = std::make_unique<World>();
     world_->random().Seed(o.seed);
@@ -114,6 +111,7 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     outbox_ = std::make_shared<AnalyticsOutbox>(dataDir);
     if (!outbox_->error().empty()) err << "bannerroad: analytics outbox: " << outbox_->error() << "\n";
     services.outbox = outbox_;
+    services.settings = store_.get();
 
     AddStandardServices(w, services);
 }

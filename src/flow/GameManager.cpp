@@ -60,15 +60,16 @@ void GameManager::EndGame(bool success) {
 
 void GameManager::StoreProgressAfterSuccess() {
     const int b = world().activeSceneIndex();
-    const Difficulty d = DifficultyManager::GetDifficulty();
+    World& w = world();
+    const Difficulty d = DifficultyManager::GetDifficulty(w);
     if (b == kTutorialScene) {
-        ProgressData::SetTutorialState(true);
-        ProgressData::SetCurrentLevel(ProgressData::levelOffset, d);
+        ProgressData::SetTutorialState(w, true);
+        ProgressData::SetCurrentLevel(w, ProgressData::levelOffset, d);
     } else if (b == kLastLevelScene) {
-        if (d == Difficulty::Hard) ProgressData::SetGameFinished();
-        else ProgressData::SetCurrentLevel(ProgressData::levelOffset, static_cast<Difficulty>(static_cast<int>(d) + 1));
+        if (d == Difficulty::Hard) ProgressData::SetGameFinished(w);
+        else ProgressData::SetCurrentLevel(w, ProgressData::levelOffset, static_cast<Difficulty>(static_cast<int>(d) + 1));
     } else {
-        ProgressData::SetCurrentLevel(b + 1, d);
+        ProgressData::SetCurrentLevel(w, b + 1, d);
     }
 }
 
@@ -84,6 +85,6 @@ void GameManager::RestartScene() {
 
 int GameManager::RandomScene() { return world().random().Range(2, world().sceneCount()); }
 
-int GameManager::GetTotalStagePlayed() { return Prefs::GetInt(cumulativeStagePlayedKey, 1); }
+int GameManager::GetTotalStagePlayed(World& world) { return Prefs::Of(world).GetInt(cumulativeStagePlayedKey, 1); }
 
 } // namespace br::game

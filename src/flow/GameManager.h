@@ -31,7 +31,8 @@ public:
     void RestartScene();
     /// A build index drawn uniformly from 2 to the last scene of the build, both included.
     int RandomScene();
-    static int GetTotalStagePlayed();
+    /// The stages played so far, from the world's settings (1 when none is stored).
+    static int GetTotalStagePlayed(World& world);
 
 protected:
     void OnCreate() override;

@@ -37,7 +37,7 @@ void PauseMenuController::OnPressResume() {
     world().SetTimeScale(1.0f);
     PauseEvent.Raise(true);
     PausedChanged().Raise(false);
-    if (audio_) audio_->SetGlobalVolume(MuteButtonController::IsMute() ? 0.0f : 1.0f);
+    if (audio_) audio_->SetGlobalVolume(MuteButtonController::IsMute(world()) ? 0.0f : 1.0f);
 }
 
 void PauseMenuController::OnFocusChanged(bool focused) {

@@ -64,8 +64,8 @@ TEST_F(SessionTest, AFirstRunGoesFromTheEntrySceneToTheTutorial) {
         const std::string out = Play(session, Headless(), 3.0);
         EXPECT_NE(out.find("(Analytics) Begin game."), std::string::npos) << out;
         EXPECT_EQ(session.world().activeSceneIndex(), 2);
-        EXPECT_EQ(Prefs::GetInt("gk_lastLevelPlayedIndex", -1), 2);
-        EXPECT_EQ(Prefs::GetInt("gk_difficulty", -1), 0);
+        EXPECT_EQ(Prefs::Of(session.world()).GetInt("gk_lastLevelPlayedIndex", -1), 2);
+        EXPECT_EQ(Prefs::Of(session.world()).GetInt("gk_difficulty", -1), 0);
     }
     std::vector<std::string> scenes;
     for (auto& e : Trace())

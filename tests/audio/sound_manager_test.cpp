@@ -8,8 +8,6 @@
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/runtime/StandardServices.h"
-#include "platform/store/MemorySettingsStore.h"
-#include "platform/store/Prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +24,6 @@ std::unique_ptr<AudioClipAsset> MakeClip(const std::string& name) {
 }
 
 struct SoundManagerTest : ::testing::Test {
-    MemorySettingsStore store;
-    SettingsStore* previousStore = nullptr;
     std::unique_ptr<World> world = std::make_unique<World>();
     HeadlessAudioDevice device{[this] { return world->time().time; }};
     std::unique_ptr<AudioClipAsset> win = MakeClip("Win"), fail = MakeClip("Fail"), ambient = MakeClip("AmbientTrack"),
@@ -41,11 +37,9 @@ struct SoundManagerTest : ::testing::Test {
         RegisterAudioTypes();
         // A console that keeps its lines: the level reports stay off standard output.
         AddStandardServices(*world, {.audio = &device, .console = ConsoleKind::Memory});
-        previousStore = Prefs::Install(&store);
     }
     void TearDown() override {
         world.reset();
-        Prefs::Install(previousStore);
     }
     void Build(bool withGameManager) {
         if (withGameManager) gm = world->CreateObject("GameManager").AddComponent<GameManager>();

@@ -6,8 +6,6 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraSystem.h"
 #include "platform/runtime/StandardServices.h"
-#include "platform/store/MemorySettingsStore.h"
-#include "platform/store/Prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +18,6 @@ namespace {
 using CamType = CameraManager::CamType;
 
 struct CameraManagerTest : ::testing::Test {
-    MemorySettingsStore store;
-    SettingsStore* previousStore = nullptr;
     std::unique_ptr<World> world = std::make_unique<World>();
     GameManager* gm = nullptr;
     CameraManager* cams = nullptr;
@@ -31,7 +27,6 @@ struct CameraManagerTest : ::testing::Test {
     void SetUp() override {
         RegisterFlowTypes();
         RegisterCourseTypes();
-        previousStore = Prefs::Install(&store);
         // A console that keeps its lines: the level reports stay off standard output.
         AddStandardServices(*world, {.console = ConsoleKind::Memory});
         gm = world->CreateObject("GameManager").AddComponent<GameManager>();
@@ -56,7 +51,6 @@ struct CameraManagerTest : ::testing::Test {
     }
     void TearDown() override {
         world.reset();
-        Prefs::Install(previousStore);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Step(1.0f / 60.0f);

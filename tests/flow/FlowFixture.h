@@ -11,7 +11,6 @@
 #include "platform/services/AnalyticsSettings.h"
 #include "platform/services/ConsoleLog.h"
 #include "platform/store/MemorySettingsStore.h"
-#include "platform/store/Prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +22,26 @@ namespace br::game::test {
 
 struct FlowFixture : ::testing::Test {
     MemorySettingsStore store;
-    SettingsStore* previousStore = nullptr;
-    std::unique_ptr<World> world = std::make_unique<World>();
+    std::unique_ptr<World> world;
     std::shared_ptr<AnalyticsOutbox> outbox = std::make_shared<AnalyticsOutbox>();
     std::vector<AnalyticsCall> calls;
     MemoryConsoleLog* console = nullptr;
-    AnalyticsSettings settings;
+    AnalyticsSettings settings; ///< what the next NewWorld's analytics services are made with
     std::vector<std::string> sceneLoads;
 
     void SetUp() override {
         RegisterFlowTypes();
-        previousStore = Prefs::Install(&store);
         outbox->Recorded.Subscribe([this](const AnalyticsCall& c) { calls.push_back(c); });
+        NewWorld();
     }
-    void TearDown() override {
+    void TearDown() override { world.reset(); }
+    /// Replaces the world with an empty one that has the services as the shell adds them, over
+    /// the fixture's store, outbox and analytics settings.
+    void NewWorld() {
         world.reset();
-        Prefs::Install(previousStore);
-    }
-    /// Services as the shell adds them; call before creating objects.
-    void AddServices() {
+        world = std::make_unique<World>();
         StandardServiceOptions services;
+        services.settings = &store;
         services.outbox = outbox;
         services.analytics = settings;
         services.console = ConsoleKind::Memory;

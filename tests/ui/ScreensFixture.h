@@ -36,7 +36,6 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 struct ScreensFixture : ::testing::Test {
     MemorySettingsStore store;
-    SettingsStore* previousStore = nullptr;
     ScriptedInputSource pointer{kScreen};
     std::unique_ptr<HeadlessAudioDevice> audioDevice;
     std::unique_ptr<World> world;
@@ -49,12 +48,10 @@ struct ScreensFixture : ::testing::Test {
         RegisterUiTypes();
         RegisterAudioTypes();
         RegisterCourseTypes();
-        previousStore = Prefs::Install(&store);
         MakeWorld();
     }
     void TearDown() override {
         world.reset();
-        Prefs::Install(previousStore);
     }
 
     void MakeWorld() {
@@ -64,6 +61,7 @@ struct ScreensFixture : ::testing::Test {
         audioDevice = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
         World& w = *world;
         StandardServiceOptions services;
+        services.settings = &store;
         services.input = &pointer;
         services.audio = audioDevice.get();
         services.console = ConsoleKind::Memory;

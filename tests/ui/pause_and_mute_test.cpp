@@ -69,7 +69,7 @@ TEST_F(PauseTest, PauseStopsGameTimeAndSilencesResumeRestoresBoth) {
 }
 
 TEST_F(PauseTest, ResumingKeepsAMutedGameSilent) {
-    Prefs::SetInt(MuteButtonController::muteKey, 1);
+    Prefs::Of(*world).SetInt(MuteButtonController::muteKey, 1);
     BuildPause();
     pause->OnPressPause();
     EXPECT_EQ(audio().globalVolume(), 0.0f);
@@ -108,14 +108,14 @@ struct MuteTest : test::ScreensFixture {
 
 TEST_F(MuteTest, TheStoredChoiceIsAppliedOnCreationAndEachPressFlipsAndStoresIt) {
     BuildMute();
-    EXPECT_FALSE(MuteButtonController::IsMute());
-    EXPECT_EQ(Prefs::GetInt(MuteButtonController::muteKey, -1), 0); // written back on creation
+    EXPECT_FALSE(MuteButtonController::IsMute(*world));
+    EXPECT_EQ(Prefs::Of(*world).GetInt(MuteButtonController::muteKey, -1), 0); // written back on creation
     EXPECT_EQ(image->sprite.get(), &on);
     Frames(1);
 
     ASSERT_TRUE(image->GetComponent<Button>()->Click());
-    EXPECT_TRUE(MuteButtonController::IsMute());
-    EXPECT_EQ(Prefs::GetInt(MuteButtonController::muteKey, -1), 1);
+    EXPECT_TRUE(MuteButtonController::IsMute(*world));
+    EXPECT_EQ(Prefs::Of(*world).GetInt(MuteButtonController::muteKey, -1), 1);
     EXPECT_EQ(audio().globalVolume(), 0.0f);
     EXPECT_EQ(image->sprite.get(), &off);
 
@@ -125,15 +125,15 @@ TEST_F(MuteTest, TheStoredChoiceIsAppliedOnCreationAndEachPressFlipsAndStoresIt)
     EXPECT_EQ(audio().globalVolume(), 0.0f);
     EXPECT_EQ(image->sprite.get(), &off);
     mute->OnPressMute();
-    EXPECT_FALSE(MuteButtonController::IsMute());
+    EXPECT_FALSE(MuteButtonController::IsMute(*world));
     EXPECT_EQ(audio().globalVolume(), 1.0f);
     EXPECT_EQ(image->sprite.get(), &on);
 }
 
 TEST_F(MuteTest, OnlyAStoredOneCountsAsMuted) {
     for (const auto& [value, muted] : {std::pair{1, true}, std::pair{0, false}, std::pair{2, false}, std::pair{-1, false}}) {
-        Prefs::SetInt(MuteButtonController::muteKey, value);
-        EXPECT_EQ(MuteButtonController::IsMute(), muted) << value;
+        Prefs::Of(*world).SetInt(MuteButtonController::muteKey, value);
+        EXPECT_EQ(MuteButtonController::IsMute(*world), muted) << value;
     }
 }
 

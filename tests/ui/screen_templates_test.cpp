@@ -140,11 +140,11 @@ TEST_F(ScreenTemplatesTest, ALevelBuiltFromThemFadesInStartsAndShowsItsNumber) {
     RunFor(0.6);
     EXPECT_EQ(sceneLoads, (std::vector<int>{9, GameManager::kHomeScene}));
     // The (empty) home scene has no curtains to read it: the next curtains will start closed.
-    EXPECT_EQ(Prefs::GetInt(TransitionController::forceClosedKey, 0), 1);
+    EXPECT_EQ(Prefs::Of(*world).GetInt(TransitionController::forceClosedKey, 0), 1);
 }
 
 TEST_F(ScreenTemplatesTest, TheHomeMenuShowsProgressAndPlayLoadsTheStoredLevel) {
-    ProgressData::SetCurrentLevel(6, Difficulty::Medium);
+    ProgressData::SetCurrentLevel(*world, 6, Difficulty::Medium);
     sceneContents[13] = [this](World& w) {
         Place(w, "audio/SoundManager");
         Place(w, "ui/HomeMenu");
@@ -170,7 +170,7 @@ TEST_F(ScreenTemplatesTest, TheHomeMenuShowsProgressAndPlayLoadsTheStoredLevel) 
     auto* mute = world->FindObjectOfType<MuteButtonController>();
     ASSERT_NE(mute, nullptr);
     Tap(mute->gameObject());
-    EXPECT_TRUE(MuteButtonController::IsMute());
+    EXPECT_TRUE(MuteButtonController::IsMute(*world));
     EXPECT_EQ(mute->buttonImage->sprite->name(), "mute");
     EXPECT_EQ(audio().globalVolume(), 0.0f);
 

@@ -17,6 +17,7 @@
 #include "platform/services/LocalAppEvents.h"
 #include "platform/services/LocalGameAnalytics.h"
 #include "platform/services/LocalPublisherAnalytics.h"
+#include "platform/store/Prefs.h"
 #include "platform/ui/UISystem.h"
 
 #include <cassert>
@@ -60,6 +61,8 @@ void AddStandardServices(World& w, const StandardServiceOptions& o) {
     AudioDevice* sound = o.audio;
     if (!sound) sound = (devices.audio = std::make_unique<HeadlessAudioDevice>(clock)).get();
 
+    if (o.settings) w.AddService<Prefs>(*o.settings);
+    else w.AddService<Prefs>();
     w.AddService<Application>();
     AddConsole(w, o.console);
 

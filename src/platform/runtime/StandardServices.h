@@ -7,19 +7,20 @@
 // in the order they were installed):
 //   1. Devices      — what the options leave out, made headless and owned by the world: a scripted
 //                     pointer, a recording sound device
-//   2. Application
-//   3. ConsoleLog   — standard output, or one that keeps its lines
-//   4. Input        — FramePhase::Input: samples the pointer
-//   5. UISystem     — FramePhase::Input, after Input: routes the sampled pointer to the interface
-//   6. TweenManager — FramePhase::Tweens, reserved to the options' capacity
-//   7. PhysicsWorld — FramePhase::Contacts, with the options' layer matrix
-//   8. NavigationWorld  — FramePhase::Navigation
-//   9. AnimationSystem  — FramePhase::Animation
-//  10. CameraSystem     — FramePhase::Camera
-//  11. FxSystem         — FramePhase::Animation, after the animators
-//  12. AudioService     — over the options' sound device
-//  13. Analytics: publisher, game analytics, app events (FramePhase::Input, last), one outbox
-//  14. HeadlessHaptics  — pulses stamped with the options' clock
+//   2. Prefs        — the settings facade, over the options' store or an in-memory one
+//   3. Application
+//   4. ConsoleLog   — standard output, or one that keeps its lines
+//   5. Input        — FramePhase::Input: samples the pointer
+//   6. UISystem     — FramePhase::Input, after Input: routes the sampled pointer to the interface
+//   7. TweenManager — FramePhase::Tweens, reserved to the options' capacity
+//   8. PhysicsWorld — FramePhase::Contacts, with the options' layer matrix
+//   9. NavigationWorld  — FramePhase::Navigation
+//  10. AnimationSystem  — FramePhase::Animation
+//  11. CameraSystem     — FramePhase::Camera
+//  12. FxSystem         — FramePhase::Animation, after the animators
+//  13. AudioService     — over the options' sound device
+//  14. Analytics: publisher, game analytics, app events (FramePhase::Input, last), one outbox
+//  15. HeadlessHaptics  — pulses stamped with the options' clock
 //
 // Devices are destroyed last (services go in the reverse of this order, after every object), so
 // nothing outlives what it plays to or reads from.
@@ -37,6 +38,7 @@ namespace br {
 class AnalyticsOutbox;
 class AudioDevice;
 class InputSource;
+class SettingsStore;
 class World;
 
 enum class ConsoleKind : std::uint8_t {
@@ -61,6 +63,8 @@ struct StandardServiceOptions {
     /// than its own defaults, so smaller values change nothing.
     std::size_t tweenCapacity = kDefaultTweenCapacity;
     std::size_t sequenceCapacity = kDefaultSequenceCapacity;
+    /// Where settings persist (the shell's is on disk). Null: an in-memory store owned by the world.
+    SettingsStore* settings = nullptr;
     /// The outbox the three analytics services write to. Null: an in-memory outbox.
     std::shared_ptr<AnalyticsOutbox> outbox;
     /// The analytics accounts and the switches that make the local services act like the real ones.
