@@ -1,6 +1,7 @@
 // What the floating HP bars cost in a fight: every hit refreshes a bar, writes its number and
 // replays a pop built once, so hits and the frames that animate the pops must not touch the heap.
 #include "AllocCounter.h"
+#include "app/GameServices.h"
 #include "platform/core/World.h"
 #include "platform/runtime/StandardServices.h"
 #include "platform/ui/Canvas.h"
@@ -26,6 +27,7 @@ struct BarRig {
 
     explicit BarRig(int count) {
         AddStandardServices(*world);
+        app::AddGameServices(*world);
         {
             World::BuildScope scope(*world);
             for (int i = 0; i < count; ++i) {

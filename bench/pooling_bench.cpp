@@ -2,6 +2,7 @@
 // must only move a pointer and toggle the object (no heap), and a hit with its usual listeners
 // (HP bar, flash, brain) stays cheap.
 #include "AllocCounter.h"
+#include "app/GameServices.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/World.h"
 #include "platform/runtime/StandardServices.h"
@@ -31,6 +32,7 @@ struct PoolRig {
 
     explicit PoolRig(PoolType type) {
         AddStandardServices(*world);
+        app::AddGameServices(*world);
         GameObject& prefab = assets.CreateObject("Bolt");
         prefab.AddComponent<StandardPoolable>();
         assets.CreateObject("Trail", &prefab.transform());
@@ -108,6 +110,7 @@ public:
 void BM_Damage(benchmark::State& state) {
     World world;
     AddStandardServices(world);
+    app::AddGameServices(world);
     GameObject& troll = world.CreateObject("Troll");
     auto* unit = troll.AddComponent<UnitCore>();
     unit->maxHP = 1e30f;

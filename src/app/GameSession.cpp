@@ -1,12 +1,12 @@
 #include "app/GameSession.h"
 
 #include "app/Catalogue.h"
+#include "app/GameServices.h"
 #include "app/TeeAudioDevice.h"
-#include "flow/GameManager.h"
-#include "ui/CanvasManager.h"
-#include "ui/PauseMenuController.h"
+#include "flow/LevelEvents.h"
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
+#include "units/UnitEvents.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Application.h"
@@ -27,14 +27,8 @@ GameSession::GameSession() = default;
 
 GameSession::~GameSession() {
     // The world goes first: its objects' destroy hooks may still write settings or trace events.
+    // Every event the trace hears belongs to the world, so its subscriptions go with it.
     world_.reset();
-    if (pauseTraceToken_) game::PauseMenuController::PausedChanged().Unsubscribe(pauseTraceToken_);
-    if (!unitTraceTokens_.empty()) {
-        // The unit hooks are process-wide; this session's lines go with it.
-        game::UnitCore::AnyDamage().Unsubscribe(unitTraceTokens_[0]);
-        game::UnitCore::AnyHeal().Unsubscribe(unitTraceTokens_[1]);
-        game::UnitCore::AnyDeath().Unsubscribe(unitTraceTokens_[2]);
-    }
 }
 
 namespace {
@@ -114,6 +108,7 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     services.settings = store_.get();
 
     AddStandardServices(w, services);
+    AddGameServices(w);
 }
 
 bool GameSession::quitRequested() const {
@@ -122,10 +117,11 @@ bool GameSession::quitRequested() const {
 }
 
 void GameSession::TraceEvents() {
+    // Once per session: every event traced below belongs to the world, and each scene's level
+    // managers report to the world's LevelEvents, so nothing is subscribed again on a scene load.
     if (!trace_.open()) return;
     world_->SceneLoaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneLoaded", {{"index", index}, {"name", name}});
-        TraceLevel();
     });
     world_->SceneUnloaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneUnloaded", {{"index", index}, {"name", name}});
@@ -138,41 +134,32 @@ void GameSession::TraceEvents() {
         for (auto& [k, v] : c.args.items()) fields[k] = v;
         trace_.Write("Analytics", fields);
     });
-    auto unitLine = [this](const char* type) {
-        return [this, type](game::UnitCore& u, float amount) {
-            trace_.Write(type, {{"unit", u.gameObject().name}, {"amount", amount}, {"hp", u.currentHP},
-                                {"shield", u.currentShield}});
+    if (auto* units = world_->service<game::UnitEvents>()) {
+        auto unitLine = [this](const char* type) {
+            return [this, type](game::UnitCore& u, float amount) {
+                trace_.Write(type, {{"unit", u.gameObject().name}, {"amount", amount}, {"hp", u.currentHP},
+                                    {"shield", u.currentShield}});
+            };
         };
-    };
-    pauseTraceToken_ = game::PauseMenuController::PausedChanged().Subscribe(
-        [this](bool paused) { trace_.Write("Pause", {{"paused", paused}}); });
-    unitTraceTokens_ = {game::UnitCore::AnyDamage().Subscribe(unitLine("UnitDamaged")),
-                        game::UnitCore::AnyHeal().Subscribe(unitLine("UnitHealed")),
-                        game::UnitCore::AnyDeath().Subscribe(unitLine("UnitDied"))};
+        units->Damaged.Subscribe(unitLine("UnitDamaged"));
+        units->Healed.Subscribe(unitLine("UnitHealed"));
+        units->Died.Subscribe(unitLine("UnitDied"));
+    }
+    if (auto* level = world_->service<game::LevelEvents>()) {
+        level->PausedChanged.Subscribe([this](bool paused) { trace_.Write("Pause", {{"paused", paused}}); });
+        level->PanelChanged.Subscribe([this](const std::string& name, bool shown) {
+            trace_.Write("Panel", {{"name", name}, {"shown", shown}});
+        });
+        level->LevelStarted.Subscribe([this] {
+            trace_.Write("LevelStarted", {{"index", game::ProgressData::GetLevelIndexForAnalytics(*world_)}});
+        });
+        level->LevelEnded.Subscribe([this](bool success) { trace_.Write("LevelEnded", {{"success", success}}); });
+    }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
         haptics->Pulsed.Subscribe([this](const HapticPulse& p) {
             trace_.Write("Haptic", {{"strength", HapticStrengthName(p.strength)}});
         });
     }
-}
-
-void GameSession::TraceLevel() {
-    // Each level scene has its own game manager and panels; their events die with them, and so do
-    // these subscriptions.
-    if (game::CanvasManager* canvas = game::CanvasManager::instance(*world_)) {
-        canvas->PanelEvent.Subscribe([this](const std::string& name, bool shown) {
-            trace_.Write("Panel", {{"name", name}, {"shown", shown}});
-        });
-    }
-    game::GameManager* gm = game::GameManager::instance(*world_);
-    if (!gm) return;
-    gm->LevelStartedEvent.Subscribe([this] {
-        trace_.Write("LevelStarted", {{"index", game::ProgressData::GetLevelIndexForAnalytics(*world_)}});
-    });
-    gm->LevelEndedEvent.Subscribe([this] {
-        const auto* g = game::GameManager::instance(*world_);
-        trace_.Write("LevelEnded", {{"success", g && g->isLevelSuccessful}});
-    });
 }
 
 std::vector<SceneEntry> PlayableScenes(const ContentLibrary& content) {

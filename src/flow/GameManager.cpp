@@ -2,6 +2,7 @@
 
 #include "flow/Analytics.h"
 #include "flow/DifficultyManager.h"
+#include "flow/LevelEvents.h"
 #include "flow/ProgressData.h"
 #include "platform/core/Application.h"
 #include "platform/store/Prefs.h"
@@ -16,6 +17,7 @@ constexpr int kLastLevelScene = 12;
 
 void GameManager::OnCreate() {
     MonoSingleton<GameManager>::OnCreate();
+    worldEvents_ = world().service<LevelEvents>();
     ApplyFrameSettings();
 }
 
@@ -38,6 +40,7 @@ void GameManager::OnStart() {
 
 void GameManager::StartGame() {
     isLevelActive = true;
+    if (worldEvents_) worldEvents_->LevelStarted.Raise();
     LevelStartedEvent.Raise();
     Analytics::LevelStarted(world(), ProgressData::GetLevelIndexForAnalytics(world()));
 }
@@ -45,6 +48,7 @@ void GameManager::StartGame() {
 void GameManager::EndGame(bool success) {
     isLevelSuccessful = success;
     isLevelActive = false;
+    if (worldEvents_) worldEvents_->LevelEnded.Raise(success);
     LevelEndedEvent.Raise();
     // The report describes the level just played: read before any progress is written.
     const int index = ProgressData::GetLevelIndexForAnalytics(world());

@@ -6,6 +6,8 @@
 
 namespace br::game {
 
+class LevelEvents;
+
 class GameManager final : public MonoSingleton<GameManager> {
     BR_COMPONENT(GameManager)
 public:
@@ -17,7 +19,8 @@ public:
     bool isLevelActive = false;     ///< true from StartGame until EndGame
     bool isLevelSuccessful = false; ///< EndGame's argument
 
-    // Level events; subscribers are never removed and die with the scene.
+    // Level events; subscribers are never removed and die with the scene. The world's LevelEvents
+    // hear the start and the end first.
     Event<> LevelStartedEvent;
     Event<> LevelEndedEvent;
     Event<> LevelSuccessEvent;
@@ -41,6 +44,8 @@ protected:
 private:
     void ApplyFrameSettings();
     void StoreProgressAfterSuccess();
+
+    LevelEvents* worldEvents_ = nullptr; // found on creation; services outlive every object of their world
 };
 
 } // namespace br::game

@@ -2,6 +2,7 @@
 // loads its levels: ground and a wall for the walkable mesh, a trigger gate, a blocker switched on
 // by the test, and a walking agent with a kinematic body.
 #include "app/Catalogue.h"
+#include "app/GameServices.h"
 #include "app/GameSession.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -36,6 +37,7 @@ struct Walkway : ::testing::Test {
         services.layers = LayerCollisionMatrix::FromMasks(content->project().collisionMatrix);
         services.console = ConsoleKind::Memory;
         AddStandardServices(*world, services);
+        app::AddGameServices(*world);
         world->SetBuildList(app::PlayableScenes(*content));
         ASSERT_TRUE(world->LoadScene(0));
         ASSERT_EQ(world->lastLoadError(), "");

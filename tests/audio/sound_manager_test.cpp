@@ -1,3 +1,4 @@
+#include "app/GameServices.h"
 #include "audio/AudioTypes.h"
 #include "audio/SoundManager.h"
 #include "course/CameraManager.h"
@@ -37,6 +38,7 @@ struct SoundManagerTest : ::testing::Test {
         RegisterAudioTypes();
         // A console that keeps its lines: the level reports stay off standard output.
         AddStandardServices(*world, {.audio = &device, .console = ConsoleKind::Memory});
+        app::AddGameServices(*world);
     }
     void TearDown() override {
         world.reset();

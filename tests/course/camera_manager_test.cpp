@@ -1,3 +1,4 @@
+#include "app/GameServices.h"
 #include "course/CameraManager.h"
 #include "course/CourseTypes.h"
 #include "flow/Analytics.h"
@@ -29,6 +30,7 @@ struct CameraManagerTest : ::testing::Test {
         RegisterCourseTypes();
         // A console that keeps its lines: the level reports stay off standard output.
         AddStandardServices(*world, {.console = ConsoleKind::Memory});
+        app::AddGameServices(*world);
         gm = world->CreateObject("GameManager").AddComponent<GameManager>();
         World::BuildScope scope(*world);
         GameObject& root = world->CreateObject("CameraManager");

@@ -1,6 +1,7 @@
 #pragma once
 // A live world with the standard services, sound recorded, and a pool manager, for pooled effects
 // built from templates made in code.
+#include "app/GameServices.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
@@ -26,6 +27,7 @@ struct EffectsFixture : ::testing::Test {
 
     void SetUp() override {
         AddStandardServices(*world, {.audio = &device});
+        app::AddGameServices(*world);
         world->CreateObject("Sound").AddComponent<SoundManager>();
     }
     void TearDown() override { world.reset(); }

@@ -2,6 +2,7 @@
 // A level-like world for the flow tests: the standard services with an in-memory settings store,
 // a console that keeps its lines and the analytics services writing to a memory outbox, and a
 // build list of 14 empty scenes so build indices mean what they mean in the game.
+#include "app/GameServices.h"
 #include "flow/Analytics.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameManager.h"
@@ -46,6 +47,7 @@ struct FlowFixture : ::testing::Test {
         services.analytics = settings;
         services.console = ConsoleKind::Memory;
         AddStandardServices(*world, services);
+        app::AddGameServices(*world);
         console = world->service<MemoryConsoleLog>();
         std::vector<SceneEntry> scenes;
         for (int i = 0; i < 14; ++i)

@@ -2,6 +2,7 @@
 // A level-like world for the screen tests: the standard services with an in-memory settings store,
 // a scripted pointer, recorded sound and a console that keeps its lines, and a build list of 14
 // scenes whose builders the test can fill, so that build indices mean what they mean in the game.
+#include "app/GameServices.h"
 #include "audio/AudioTypes.h"
 #include "course/CourseTypes.h"
 #include "flow/Analytics.h"
@@ -66,6 +67,7 @@ struct ScreensFixture : ::testing::Test {
         services.audio = audioDevice.get();
         services.console = ConsoleKind::Memory;
         AddStandardServices(w, services);
+        app::AddGameServices(w);
         std::vector<SceneEntry> scenes;
         for (int i = 0; i < 14; ++i) {
             scenes.push_back({"Scene" + std::to_string(i), [this, i](World& target, std::string&) {

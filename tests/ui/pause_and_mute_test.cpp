@@ -1,6 +1,8 @@
 #include "ScreensFixture.h"
 
+#include "app/GameServices.h"
 #include "audio/SoundManager.h"
+#include "flow/LevelEvents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "ui/ButtonAction.h"
@@ -25,7 +27,6 @@ struct PauseTest : test::ScreensFixture {
     PauseMenuController* pause = nullptr;
     GameObject *menu = nullptr, *button = nullptr;
     std::vector<std::string> events;
-    std::uint64_t staticToken = 0;
 
     void BuildPause() {
         World::BuildScope scope(*world);
@@ -37,12 +38,8 @@ struct PauseTest : test::ScreensFixture {
         pause->pauseMenu = menu;
         pause->pauseButton = button;
         pause->PauseEvent.Subscribe([this](bool resumed) { events.push_back(resumed ? "event:resume" : "event:pause"); });
-        staticToken = PauseMenuController::PausedChanged().Subscribe(
+        world->service<LevelEvents>()->PausedChanged.Subscribe(
             [this](bool paused) { events.push_back(paused ? "trace:paused" : "trace:running"); });
-    }
-    void TearDown() override {
-        PauseMenuController::PausedChanged().Unsubscribe(staticToken);
-        ScreensFixture::TearDown();
     }
 };
 
@@ -172,6 +169,7 @@ TEST_F(ButtonUtilityTest, PressesPlayTheClickSoundAndOneShotButtonsTakeOnlyOne) 
 TEST(TutorialController, HintsFollowTheTwoZonesInOrder) {
     World world;
     AddStandardServices(world);
+    app::AddGameServices(world);
     RegisterUiTypes();
     GameObject& canvas = world.CreateObject("Hints");
     auto* tut1 = world.CreateObject("Tut1", &canvas.transform()).AddComponent<Image>();

@@ -1,6 +1,7 @@
 #pragma once
 // A live world with the standard services and recorded sound, and units built in code with the
 // presentation parts under test: an HP bar below the unit, footsteps, flashes.
+#include "app/GameServices.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
@@ -25,6 +26,7 @@ struct PresentationFixture : ::testing::Test {
     void SetUp() override {
         RegisterUnitTypes();
         AddStandardServices(*world, {.audio = &device});
+        app::AddGameServices(*world);
         sound = world->CreateObject("Sound").AddComponent<SoundManager>();
     }
     void TearDown() override { world.reset(); }

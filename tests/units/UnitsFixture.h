@@ -1,6 +1,7 @@
 #pragma once
 // Small unit scenes built in code: a live world with the standard services, units as a sphere
 // collider beside a UnitCore, and sensors made of sphere or box shapes.
+#include "app/GameServices.h"
 #include "combat/CombatTypes.h"
 #include "flow/GameManager.h"
 #include "platform/core/World.h"
@@ -45,6 +46,7 @@ struct UnitsFixture : ::testing::Test {
         world.reset();
         world = std::make_unique<World>();
         AddStandardServices(*world, services);
+        app::AddGameServices(*world);
         physics = world->service<PhysicsWorld>();
     }
 

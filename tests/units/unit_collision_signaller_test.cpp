@@ -1,3 +1,4 @@
+#include "app/GameServices.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
@@ -20,6 +21,7 @@ constexpr int kTrigger = 10;
 TEST(UnitCollisionSignaller, ReportsUnitsOnItsLayersWhoseOwnObjectEntersTheVolumeOncePerEntry) {
     World world;
     AddStandardServices(world);
+    app::AddGameServices(world);
     GameObject& volume = world.CreateObject("ArenaGate");
     volume.SetLayer(kTrigger);
     volume.AddComponent<SphereCollider>()->isTrigger = true;
