@@ -1,5 +1,5 @@
 #pragma once
-// A live world with the standard services, sound recorded, and a pool manager, for pooled effects
+// A live world with the shell's services, sound recorded, and a pool manager, for pooled effects
 // built from templates made in code.
 #include "app/GameServices.h"
 #include "audio/SoundManager.h"

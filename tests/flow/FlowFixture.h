@@ -1,5 +1,5 @@
 #pragma once
-// A level-like world for the flow tests: the standard services with an in-memory settings store,
+// A level-like world for the flow tests: the shell's services with an in-memory settings store,
 // a console that keeps its lines and the analytics services writing to a memory outbox, and a
 // build list of 14 empty scenes so build indices mean what they mean in the game.
 #include "app/GameServices.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A level-like world for the screen tests: the standard services with an in-memory settings store,
+// A level-like world for the screen tests: the shell's services with an in-memory settings store,
 // a scripted pointer, recorded sound and a console that keeps its lines, and a build list of 14
 // scenes whose builders the test can fill, so that build indices mean what they mean in the game.
 #include "app/GameServices.h"

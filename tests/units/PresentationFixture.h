@@ -1,5 +1,5 @@
 #pragma once
-// A live world with the standard services and recorded sound, and units built in code with the
+// A live world with the shell's services and recorded sound, and units built in code with the
 // presentation parts under test: an HP bar below the unit, footsteps, flashes.
 #include "app/GameServices.h"
 #include "audio/SoundManager.h"

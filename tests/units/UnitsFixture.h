@@ -1,5 +1,5 @@
 #pragma once
-// Small unit scenes built in code: a live world with the standard services, units as a sphere
+// Small unit scenes built in code: a live world with the shell's services, units as a sphere
 // collider beside a UnitCore, and sensors made of sphere or box shapes.
 #include "app/GameServices.h"
 #include "combat/CombatTypes.h"
@@ -41,7 +41,7 @@ struct UnitsFixture : ::testing::Test {
     }
     void TearDown() override { world.reset(); }
 
-    /// Replaces the world with an empty one that has the standard services.
+    /// Replaces the world with an empty one that has the runtime's and the game's services.
     void NewWorld() {
         world.reset();
         world = std::make_unique<World>();
