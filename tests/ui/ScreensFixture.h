@@ -51,9 +51,7 @@ struct ScreensFixture : ::testing::Test {
         RegisterCourseTypes();
         MakeWorld();
     }
-    void TearDown() override {
-        world.reset();
-    }
+    void TearDown() override { world.reset(); }
 
     void MakeWorld() {
         world.reset();

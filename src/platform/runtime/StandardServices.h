@@ -54,8 +54,8 @@ struct StandardServiceOptions {
     InputSource* input = nullptr;
     /// Where sound goes. Null: a recording device owned by the world, stamped with `clock`.
     AudioDevice* audio = nullptr;
-    /// Seconds that stamp what the headless devices record (sounds, haptic pulses). Empty: the
-    /// world's game time.
+    /// Seconds that stamp what the headless devices made here record: the sounds of the recording
+    /// device (when `audio` is null) and the haptic pulses. Empty: the world's game time.
     std::function<double()> clock;
     /// Which layers touch in physics. Default: every layer touches every layer.
     LayerCollisionMatrix layers;
