@@ -7,6 +7,7 @@
 // state is no heap allocation per frame: projectiles, effects and routine frames all come from
 // pools.
 #include "AllocCounter.h"
+#include "app/catalogue/GameServices.h"
 
 #include "audio/SoundManager.h"
 #include "combat/CombatTypes.h"
@@ -28,10 +29,12 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/runtime/StandardServices.h"
 #include "pooling/PoolingManager.h"
 #include "units/BaseBrain.h"
 #include "units/SphereSensorPrimitive.h"
 #include "units/UnitCore.h"
+#include "units/UnitEvents.h"
 #include "units/UnitSensor.h"
 #include "units/UnitTypes.h"
 #include "units/UnitVFX.h"
@@ -89,8 +92,8 @@ struct RangedBattle {
     RangedBattle() {
         RegisterUnitTypes();
         RegisterCombatTypes();
-        world->AddService<PhysicsWorld>(*world, Matrix());
-        world->AddService<AudioService>(device);
+        AddStandardServices(*world, {.audio = &device, .layers = Matrix()});
+        app::AddGameServices(*world);
         world->CreateObject("Sound").AddComponent<SoundManager>();
         world->CreateObject("Game").AddComponent<GameManager>()->isLevelActive = true;
 
@@ -252,7 +255,8 @@ void BM_RangedBattle(benchmark::State& state) {
     RangedBattle battle;
     for (int i = 0; i < 1200; ++i) battle.Frame(); // every pool and buffer has met its high-water mark
     std::size_t hits = 0;
-    const auto token = UnitCore::AnyDamage().Subscribe([&hits](UnitCore&, float) { ++hits; });
+    auto& units = *battle.world->service<UnitEvents>();
+    const auto token = units.Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
     std::size_t allocs = 0, frames = 0, flying = 0;
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
@@ -265,7 +269,7 @@ void BM_RangedBattle(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / n);
     state.counters["projectiles_in_flight"] = benchmark::Counter(static_cast<double>(flying) / n);
     state.counters["hits_per_game_second"] = benchmark::Counter(static_cast<double>(hits) / (n * kDt));
-    UnitCore::AnyDamage().Unsubscribe(token);
+    units.Damaged.Unsubscribe(token);
 }
 BENCHMARK(BM_RangedBattle)->Unit(benchmark::kMicrosecond);
 

@@ -1,8 +1,9 @@
 // What the floating HP bars cost in a fight: every hit refreshes a bar, writes its number and
 // replays a pop built once, so hits and the frames that animate the pops must not touch the heap.
 #include "AllocCounter.h"
+#include "app/catalogue/GameServices.h"
 #include "platform/core/World.h"
-#include "platform/tween/TweenManager.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/ui/Canvas.h"
 #include "units/HPBarController.h"
 #include "units/UnitCore.h"
@@ -25,7 +26,8 @@ struct BarRig {
     std::vector<UnitCore*> units;
 
     explicit BarRig(int count) {
-        world->AddService<TweenManager>(*world);
+        AddStandardServices(*world);
+        app::AddGameServices(*world);
         {
             World::BuildScope scope(*world);
             for (int i = 0; i < count; ++i) {

@@ -2,8 +2,10 @@
 // must only move a pointer and toggle the object (no heap), and a hit with its usual listeners
 // (HP bar, flash, brain) stays cheap.
 #include "AllocCounter.h"
+#include "app/catalogue/GameServices.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/World.h"
+#include "platform/runtime/StandardServices.h"
 #include "pooling/PoolingManager.h"
 #include "pooling/StandardPoolable.h"
 #include "units/UnitCore.h"
@@ -29,6 +31,8 @@ struct PoolRig {
     Pool* pool = nullptr;
 
     explicit PoolRig(PoolType type) {
+        AddStandardServices(*world);
+        app::AddGameServices(*world);
         GameObject& prefab = assets.CreateObject("Bolt");
         prefab.AddComponent<StandardPoolable>();
         assets.CreateObject("Trail", &prefab.transform());
@@ -105,6 +109,8 @@ public:
 // One hit on a unit with three subscribers to its DamageEvent.
 void BM_Damage(benchmark::State& state) {
     World world;
+    AddStandardServices(world);
+    app::AddGameServices(world);
     GameObject& troll = world.CreateObject("Troll");
     auto* unit = troll.AddComponent<UnitCore>();
     unit->maxHP = 1e30f;

@@ -4,6 +4,7 @@
 // every measured frame is a frame of the same fight.
 #include "AllocCounter.h"
 
+#include "app/catalogue/GameServices.h"
 #include "audio/SoundManager.h"
 #include "combat/CombatTypes.h"
 #include "combat/MeleeAttack.h"
@@ -18,10 +19,12 @@
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/runtime/StandardServices.h"
 #include "pooling/PoolingManager.h"
 #include "units/BaseBrain.h"
 #include "units/SphereSensorPrimitive.h"
 #include "units/UnitCore.h"
+#include "units/UnitEvents.h"
 #include "units/UnitMover.h"
 #include "units/UnitSensor.h"
 #include "units/UnitTypes.h"
@@ -71,9 +74,8 @@ struct Battle {
     explicit Battle(int perSide) {
         RegisterUnitTypes();
         RegisterCombatTypes();
-        world->AddService<PhysicsWorld>(*world);
-        world->AddService<NavigationWorld>(*world);
-        world->AddService<AudioService>(device);
+        AddStandardServices(*world, {.audio = &device});
+        app::AddGameServices(*world);
         world->CreateObject("Sound").AddComponent<SoundManager>();
         world->CreateObject("Game").AddComponent<GameManager>()->isLevelActive = true;
         GameObject& spark = assets.CreateObject("Spark");
@@ -152,7 +154,7 @@ void BM_Battle(benchmark::State& state) {
     for (int i = 0; i < 1200; ++i) battle.Frame(); // the sides meet and every buffer has grown
     // Shows that the measured frames are a fight: blows landed per second of game time.
     std::size_t hits = 0;
-    const auto token = UnitCore::AnyDamage().Subscribe([&hits](UnitCore&, float) { ++hits; });
+    battle.world->service<UnitEvents>()->Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
     std::size_t allocs = 0, frames = 0;
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
@@ -163,7 +165,6 @@ void BM_Battle(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
     state.counters["hits_per_game_second"] =
         benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(frames) * kDt));
-    UnitCore::AnyDamage().Unsubscribe(token);
 }
 BENCHMARK(BM_Battle)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 

@@ -1,35 +1,23 @@
 #include "app/GameSession.h"
 
 #include "app/catalogue/Catalogue.h"
+#include "app/catalogue/GameServices.h"
 #include "app/TeeAudioDevice.h"
-#include "flow/GameManager.h"
-#include "ui/CanvasManager.h"
-#include "ui/PauseMenuController.h"
+#include "flow/LevelEvents.h"
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioService.h"
+#include "units/UnitEvents.h"
 #include "platform/audio/HeadlessAudioDevice.h"
-#include "platform/camera/CameraSystem.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Application.h"
-#include "platform/fx/FxSystem.h"
-#include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/LayerCollisionMatrix.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSettings.h"
-#include "platform/services/ConsoleLog.h"
 #include "platform/services/HeadlessHaptics.h"
-#include "platform/services/LocalAppEvents.h"
-#include "platform/services/LocalGameAnalytics.h"
-#include "platform/services/LocalPublisherAnalytics.h"
-#include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/tween/TweenManager.h"
-#include "platform/ui/UISystem.h"
 
 #include <ostream>
 
@@ -39,15 +27,8 @@ GameSession::GameSession() = default;
 
 GameSession::~GameSession() {
     // The world goes first: its objects' destroy hooks may still write settings or trace events.
+    // Every event the trace hears belongs to the world, so its subscriptions go with it.
     world_.reset();
-    if (pauseTraceToken_) game::PauseMenuController::PausedChanged().Unsubscribe(pauseTraceToken_);
-    if (!unitTraceTokens_.empty()) {
-        // The unit hooks are process-wide; this session's lines go with it.
-        game::UnitCore::AnyDamage().Unsubscribe(unitTraceTokens_[0]);
-        game::UnitCore::AnyHeal().Unsubscribe(unitTraceTokens_[1]);
-        game::UnitCore::AnyDeath().Unsubscribe(unitTraceTokens_[2]);
-    }
-    if (store_ && &Prefs::Current() == store_.get()) Prefs::Install(nullptr);
 }
 
 namespace {
@@ -75,7 +56,6 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
 
     const auto dataDir = DataDirectory(o.dataDir);
     store_ = OpenSettingsStore(dataDir, err);
-    Prefs::Install(store_.get());
 
     world_ = std::make_unique<World>();
     world_->random().Seed(o.seed);
@@ -101,43 +81,34 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
 void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevices devices) {
     World& w = *world_;
     const ProjectSettings& project = content_->project();
-    w.AddService<Application>();
-    w.AddService<StdoutConsoleLog>();
+    StandardServiceOptions services;
 
     pointer_ = std::make_unique<ScriptedInputSource>();
-    auto& input = w.AddService<Input>(w, devices.pointer ? *devices.pointer : *pointer_);
-    w.AddService<UISystem>(w, input);
-
-    auto& tweens = w.AddService<TweenManager>(w);
-    tweens.SetCapacity(static_cast<std::size_t>(project.tweenCapacity), static_cast<std::size_t>(project.sequenceCapacity));
-
-    w.AddService<PhysicsWorld>(w, MatrixOf(project));
-    w.AddService<NavigationWorld>(w);
-    w.AddService<AnimationSystem>(w);
-    w.AddService<CameraSystem>(w);
-    w.AddService<FxSystem>(w);
+    services.input = devices.pointer ? devices.pointer : pointer_.get();
+    services.layers = MatrixOf(project);
+    services.tweenCapacity = static_cast<std::size_t>(project.tweenCapacity);
+    services.sequenceCapacity = static_cast<std::size_t>(project.sequenceCapacity);
 
     const World* clock = world_.get();
     // The recording device always hears everything: the trace's sound lines come from it.
     audioDevice_ = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
-    AudioDevice* device = audioDevice_.get();
+    services.audio = audioDevice_.get();
     if (devices.audio) {
         tee_ = std::make_unique<TeeAudioDevice>(*devices.audio, *audioDevice_);
-        device = tee_.get();
+        services.audio = tee_.get();
     }
-    w.AddService<AudioService>(*device);
 
     const auto dataDir = DataDirectory(o.dataDir);
     std::vector<std::string> settingsErrors;
-    const AnalyticsSettings settings = LoadAnalyticsSettings(dataDir / AnalyticsSettings::kFileName, settingsErrors);
+    services.analytics = LoadAnalyticsSettings(dataDir / AnalyticsSettings::kFileName, settingsErrors);
     for (auto& e : settingsErrors) err << "bannerroad: " << e << "\n";
     outbox_ = std::make_shared<AnalyticsOutbox>(dataDir);
     if (!outbox_->error().empty()) err << "bannerroad: analytics outbox: " << outbox_->error() << "\n";
-    w.AddService<LocalPublisherAnalytics>(outbox_);
-    w.AddService<LocalGameAnalytics>(outbox_, settings);
-    auto& appEvents = w.AddService<LocalAppEvents>(outbox_, settings);
-    w.AddSystem(FramePhase::Input, appEvents);
-    w.AddService<HeadlessHaptics>([clock] { return clock->time().time; });
+    services.outbox = outbox_;
+    services.settings = store_.get();
+
+    AddStandardServices(w, services);
+    AddGameServices(w);
 }
 
 bool GameSession::quitRequested() const {
@@ -146,10 +117,11 @@ bool GameSession::quitRequested() const {
 }
 
 void GameSession::TraceEvents() {
+    // Once per session: every event traced below belongs to the world, and each scene's level
+    // managers report to the world's LevelEvents, so nothing is subscribed again on a scene load.
     if (!trace_.open()) return;
     world_->SceneLoaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneLoaded", {{"index", index}, {"name", name}});
-        TraceLevel();
     });
     world_->SceneUnloaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneUnloaded", {{"index", index}, {"name", name}});
@@ -162,41 +134,32 @@ void GameSession::TraceEvents() {
         for (auto& [k, v] : c.args.items()) fields[k] = v;
         trace_.Write("Analytics", fields);
     });
-    auto unitLine = [this](const char* type) {
-        return [this, type](game::UnitCore& u, float amount) {
-            trace_.Write(type, {{"unit", u.gameObject().name}, {"amount", amount}, {"hp", u.currentHP},
-                                {"shield", u.currentShield}});
+    if (auto* units = world_->service<game::UnitEvents>()) {
+        auto unitLine = [this](const char* type) {
+            return [this, type](game::UnitCore& u, float amount) {
+                trace_.Write(type, {{"unit", u.gameObject().name}, {"amount", amount}, {"hp", u.currentHP},
+                                    {"shield", u.currentShield}});
+            };
         };
-    };
-    pauseTraceToken_ = game::PauseMenuController::PausedChanged().Subscribe(
-        [this](bool paused) { trace_.Write("Pause", {{"paused", paused}}); });
-    unitTraceTokens_ = {game::UnitCore::AnyDamage().Subscribe(unitLine("UnitDamaged")),
-                        game::UnitCore::AnyHeal().Subscribe(unitLine("UnitHealed")),
-                        game::UnitCore::AnyDeath().Subscribe(unitLine("UnitDied"))};
+        units->Damaged.Subscribe(unitLine("UnitDamaged"));
+        units->Healed.Subscribe(unitLine("UnitHealed"));
+        units->Died.Subscribe(unitLine("UnitDied"));
+    }
+    if (auto* level = world_->service<game::LevelEvents>()) {
+        level->PausedChanged.Subscribe([this](bool paused) { trace_.Write("Pause", {{"paused", paused}}); });
+        level->PanelChanged.Subscribe([this](const std::string& name, bool shown) {
+            trace_.Write("Panel", {{"name", name}, {"shown", shown}});
+        });
+        level->LevelStarted.Subscribe([this] {
+            trace_.Write("LevelStarted", {{"index", game::ProgressData::GetLevelIndexForAnalytics(*world_)}});
+        });
+        level->LevelEnded.Subscribe([this](bool success) { trace_.Write("LevelEnded", {{"success", success}}); });
+    }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
         haptics->Pulsed.Subscribe([this](const HapticPulse& p) {
             trace_.Write("Haptic", {{"strength", HapticStrengthName(p.strength)}});
         });
     }
-}
-
-void GameSession::TraceLevel() {
-    // Each level scene has its own game manager and panels; their events die with them, and so do
-    // these subscriptions.
-    if (game::CanvasManager* canvas = game::CanvasManager::instance(*world_)) {
-        canvas->PanelEvent.Subscribe([this](const std::string& name, bool shown) {
-            trace_.Write("Panel", {{"name", name}, {"shown", shown}});
-        });
-    }
-    game::GameManager* gm = game::GameManager::instance(*world_);
-    if (!gm) return;
-    gm->LevelStartedEvent.Subscribe([this] {
-        trace_.Write("LevelStarted", {{"index", game::ProgressData::GetLevelIndexForAnalytics(*world_)}});
-    });
-    gm->LevelEndedEvent.Subscribe([this] {
-        const auto* g = game::GameManager::instance(*world_);
-        trace_.Write("LevelEnded", {{"success", g && g->isLevelSuccessful}});
-    });
 }
 
 std::vector<SceneEntry> PlayableScenes(const ContentLibrary& content) {

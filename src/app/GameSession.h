@@ -43,7 +43,6 @@ public:
 private:
     void AddServices(const Options& options, std::ostream& err, SessionDevices devices);
     void TraceEvents();
-    void TraceLevel();
 
     EventTrace trace_;
     std::unique_ptr<SettingsStore> store_;
@@ -52,8 +51,6 @@ private:
     std::unique_ptr<AudioDevice> tee_;
     std::unique_ptr<ScriptedInputSource> pointer_;
     std::shared_ptr<AnalyticsOutbox> outbox_;
-    std::vector<std::uint64_t> unitTraceTokens_;
-    std::uint64_t pauseTraceToken_ = 0;
     std::unique_ptr<World> world_;
 };
 

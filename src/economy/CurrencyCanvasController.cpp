@@ -36,8 +36,9 @@ void CurrencyCanvasController::Describe(TypeBuilder<CurrencyCanvasController>& t
 }
 
 void CurrencyCanvasController::OnStart() {
-    goldCount = Prefs::GetInt(goldKey, 0);
-    diamondCount = Prefs::GetInt(diamondKey, 0);
+    Prefs& prefs = Prefs::Of(world());
+    goldCount = prefs.GetInt(goldKey, 0);
+    diamondCount = prefs.GetInt(diamondKey, 0);
     UpdateCounters();
     if (GameManager* gm = GameManager::instance(world())) gm->LevelSuccessEvent.Subscribe(this, &CurrencyCanvasController::SaveCounters);
 }
@@ -98,8 +99,9 @@ void CurrencyCanvasController::UpdateCounters() {
 }
 
 void CurrencyCanvasController::SaveCounters() {
-    Prefs::SetInt(goldKey, goldCount);
-    Prefs::SetInt(diamondKey, diamondCount);
+    Prefs& prefs = Prefs::Of(world());
+    prefs.SetInt(goldKey, goldCount);
+    prefs.SetInt(diamondKey, diamondCount);
 }
 
 } // namespace br::game

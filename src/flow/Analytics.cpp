@@ -104,10 +104,10 @@ void Analytics::StartGame() {
         app->vSyncCount = 0;
         app->targetFrameRate = 999;
     }
-    if (ProgressData::GetTutorialState()) {
+    if (ProgressData::GetTutorialState(world())) {
         world().LoadScene(kHomeScene);
     } else {
-        ProgressData::SetCurrentLevel(kTutorialScene, Difficulty::Easy);
+        ProgressData::SetCurrentLevel(world(), kTutorialScene, Difficulty::Easy);
         world().LoadScene(kTutorialScene);
     }
 }

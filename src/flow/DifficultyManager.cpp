@@ -21,7 +21,7 @@ void DifficultyManager::Describe(TypeBuilder<DifficultyManager>& t) {
 
 void DifficultyManager::OnCreate() {
     MonoSingleton<DifficultyManager>::OnCreate();
-    activeDifficulty = GetDifficulty();
+    activeDifficulty = GetDifficulty(world());
     if (activeDifficulty == Difficulty::Easy)
         if (GameObject* g = hideForEasy.get()) g->SetActive(false);
     difficultyMaterialOverrides.Clear();

@@ -32,8 +32,8 @@ public:
     static void Describe(TypeBuilder<DifficultyManager>& t);
     static constexpr const char* difficultyKey = "gk_difficulty";
 
-    static Difficulty GetDifficulty() { return GetStoredDifficulty(); }
-    static void SetDifficulty(Difficulty d) { SetStoredDifficulty(d); }
+    static Difficulty GetDifficulty(World& world) { return GetStoredDifficulty(world); }
+    static void SetDifficulty(World& world, Difficulty d) { SetStoredDifficulty(world, d); }
 
     std::vector<DifficultyMaterialOverride> materialOverrides; ///< one entry per difficulty look
     /// Built on creation from the active difficulty's entry; shared by every renderer that takes

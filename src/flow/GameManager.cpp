@@ -2,6 +2,7 @@
 
 #include "flow/Analytics.h"
 #include "flow/DifficultyManager.h"
+#include "flow/LevelEvents.h"
 #include "flow/ProgressData.h"
 #include "platform/core/Application.h"
 #include "platform/store/Prefs.h"
@@ -16,6 +17,7 @@ constexpr int kLastLevelScene = 12;
 
 void GameManager::OnCreate() {
     MonoSingleton<GameManager>::OnCreate();
+    worldEvents_ = world().service<LevelEvents>();
     ApplyFrameSettings();
 }
 
@@ -38,6 +40,7 @@ void GameManager::OnStart() {
 
 void GameManager::StartGame() {
     isLevelActive = true;
+    if (worldEvents_) worldEvents_->LevelStarted.Raise();
     LevelStartedEvent.Raise();
     Analytics::LevelStarted(world(), ProgressData::GetLevelIndexForAnalytics(world()));
 }
@@ -45,6 +48,7 @@ void GameManager::StartGame() {
 void GameManager::EndGame(bool success) {
     isLevelSuccessful = success;
     isLevelActive = false;
+    if (worldEvents_) worldEvents_->LevelEnded.Raise(success);
     LevelEndedEvent.Raise();
     // The report describes the level just played: read before any progress is written.
     const int index = ProgressData::GetLevelIndexForAnalytics(world());
@@ -60,15 +64,16 @@ void GameManager::EndGame(bool success) {
 
 void GameManager::StoreProgressAfterSuccess() {
     const int b = world().activeSceneIndex();
-    const Difficulty d = DifficultyManager::GetDifficulty();
+    World& w = world();
+    const Difficulty d = DifficultyManager::GetDifficulty(w);
     if (b == kTutorialScene) {
-        ProgressData::SetTutorialState(true);
-        ProgressData::SetCurrentLevel(ProgressData::levelOffset, d);
+        ProgressData::SetTutorialState(w, true);
+        ProgressData::SetCurrentLevel(w, ProgressData::levelOffset, d);
     } else if (b == kLastLevelScene) {
-        if (d == Difficulty::Hard) ProgressData::SetGameFinished();
-        else ProgressData::SetCurrentLevel(ProgressData::levelOffset, static_cast<Difficulty>(static_cast<int>(d) + 1));
+        if (d == Difficulty::Hard) ProgressData::SetGameFinished(w);
+        else ProgressData::SetCurrentLevel(w, ProgressData::levelOffset, static_cast<Difficulty>(static_cast<int>(d) + 1));
     } else {
-        ProgressData::SetCurrentLevel(b + 1, d);
+        ProgressData::SetCurrentLevel(w, b + 1, d);
     }
 }
 
@@ -84,6 +89,6 @@ void GameManager::RestartScene() {
 
 int GameManager::RandomScene() { return world().random().Range(2, world().sceneCount()); }
 
-int GameManager::GetTotalStagePlayed() { return Prefs::GetInt(cumulativeStagePlayedKey, 1); }
+int GameManager::GetTotalStagePlayed(World& world) { return Prefs::Of(world).GetInt(cumulativeStagePlayedKey, 1); }
 
 } // namespace br::game

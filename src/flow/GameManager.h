@@ -6,6 +6,8 @@
 
 namespace br::game {
 
+class LevelEvents;
+
 class GameManager final : public MonoSingleton<GameManager> {
     BR_COMPONENT(GameManager)
 public:
@@ -17,7 +19,8 @@ public:
     bool isLevelActive = false;     ///< true from StartGame until EndGame
     bool isLevelSuccessful = false; ///< EndGame's argument
 
-    // Level events; subscribers are never removed and die with the scene.
+    // Level events; subscribers are never removed and die with the scene. The world's LevelEvents
+    // hear the start and the end first.
     Event<> LevelStartedEvent;
     Event<> LevelEndedEvent;
     Event<> LevelSuccessEvent;
@@ -31,7 +34,8 @@ public:
     void RestartScene();
     /// A build index drawn uniformly from 2 to the last scene of the build, both included.
     int RandomScene();
-    static int GetTotalStagePlayed();
+    /// The stages played so far, from the world's settings (1 when none is stored).
+    static int GetTotalStagePlayed(World& world);
 
 protected:
     void OnCreate() override;
@@ -40,6 +44,8 @@ protected:
 private:
     void ApplyFrameSettings();
     void StoreProgressAfterSuccess();
+
+    LevelEvents* worldEvents_ = nullptr; // found on creation; services outlive every object of their world
 };
 
 } // namespace br::game

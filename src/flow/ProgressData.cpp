@@ -9,26 +9,28 @@ namespace {
 constexpr const char* kDifficultyKey = "gk_difficulty";
 }
 
-Difficulty GetStoredDifficulty() { return static_cast<Difficulty>(Prefs::GetInt(kDifficultyKey, 0)); }
-void SetStoredDifficulty(Difficulty d) { Prefs::SetInt(kDifficultyKey, static_cast<int>(d)); }
+Difficulty GetStoredDifficulty(World& world) {
+    return static_cast<Difficulty>(Prefs::Of(world).GetInt(kDifficultyKey, 0));
+}
+void SetStoredDifficulty(World& world, Difficulty d) { Prefs::Of(world).SetInt(kDifficultyKey, static_cast<int>(d)); }
 
-ProgressData::LevelInfo ProgressData::GetCurrentLevel() {
-    return LevelInfo{Prefs::GetInt(lastLevelIndexKey, 2), GetStoredDifficulty()};
+ProgressData::LevelInfo ProgressData::GetCurrentLevel(World& world) {
+    return LevelInfo{Prefs::Of(world).GetInt(lastLevelIndexKey, 2), GetStoredDifficulty(world)};
 }
 
-void ProgressData::SetCurrentLevel(int index, Difficulty difficulty) {
-    Prefs::SetInt(lastLevelIndexKey, index);
-    SetStoredDifficulty(difficulty);
+void ProgressData::SetCurrentLevel(World& world, int index, Difficulty difficulty) {
+    Prefs::Of(world).SetInt(lastLevelIndexKey, index);
+    SetStoredDifficulty(world, difficulty);
 }
 
-bool ProgressData::GetTutorialState() { return Prefs::GetInt(tutorialStateKey, 0) == 1; }
-void ProgressData::SetTutorialState(bool state) { Prefs::SetInt(tutorialStateKey, state ? 1 : 0); }
-bool ProgressData::IsGameFinished() { return Prefs::GetInt(gameFinishedKey, 0) == 1; }
-void ProgressData::SetGameFinished() { Prefs::SetInt(gameFinishedKey, 1); }
+bool ProgressData::GetTutorialState(World& world) { return Prefs::Of(world).GetInt(tutorialStateKey, 0) == 1; }
+void ProgressData::SetTutorialState(World& world, bool state) { Prefs::Of(world).SetInt(tutorialStateKey, state ? 1 : 0); }
+bool ProgressData::IsGameFinished(World& world) { return Prefs::Of(world).GetInt(gameFinishedKey, 0) == 1; }
+void ProgressData::SetGameFinished(World& world) { Prefs::Of(world).SetInt(gameFinishedKey, 1); }
 
-int ProgressData::GetLevelIndexForAnalytics(int b) {
-    int index = IsGameFinished() ? b + 998 : b - 2;
-    switch (GetStoredDifficulty()) {
+int ProgressData::GetLevelIndexForAnalytics(World& world, int b) {
+    int index = IsGameFinished(world) ? b + 998 : b - 2;
+    switch (GetStoredDifficulty(world)) {
     case Difficulty::Hard: index += 200; break;
     case Difficulty::Medium: index += 100; break;
     default: break;
@@ -36,8 +38,8 @@ int ProgressData::GetLevelIndexForAnalytics(int b) {
     return index;
 }
 
-int ProgressData::GetLevelIndexForAnalytics(const World& world) {
-    return GetLevelIndexForAnalytics(world.activeSceneIndex());
+int ProgressData::GetLevelIndexForAnalytics(World& world) {
+    return GetLevelIndexForAnalytics(world, world.activeSceneIndex());
 }
 
 } // namespace br::game

@@ -1,6 +1,7 @@
 #pragma once
 // What the game remembers between runs: the current level, the tutorial and the finished flags.
-// Static operations over the settings store (booleans are stored as 0/1 and read as "equals 1").
+// Static operations over a world's settings (Prefs::Of); booleans are stored as 0/1 and read as
+// "equals 1".
 #include "flow/Difficulty.h"
 
 namespace br {
@@ -21,17 +22,18 @@ public:
         Difficulty difficulty = Difficulty::Easy;
     };
 
-    static LevelInfo GetCurrentLevel();
+    static LevelInfo GetCurrentLevel(World& world);
     /// Writes the level, then the difficulty.
-    static void SetCurrentLevel(int index, Difficulty difficulty);
-    static bool GetTutorialState();
-    static void SetTutorialState(bool state);
-    static bool IsGameFinished();
-    static void SetGameFinished();
-    /// The level index every analytics report carries: the active scene's build index, -2 (or
-    /// +998 once the game is finished), +100 at Medium, +200 at Hard.
-    static int GetLevelIndexForAnalytics(int activeSceneIndex);
-    static int GetLevelIndexForAnalytics(const World& world);
+    static void SetCurrentLevel(World& world, int index, Difficulty difficulty);
+    static bool GetTutorialState(World& world);
+    static void SetTutorialState(World& world, bool state);
+    static bool IsGameFinished(World& world);
+    static void SetGameFinished(World& world);
+    /// The level index every analytics report carries: the build index, -2 (or +998 once the game
+    /// is finished), +100 at Medium, +200 at Hard.
+    static int GetLevelIndexForAnalytics(World& world, int buildIndex);
+    /// The same for the world's active scene.
+    static int GetLevelIndexForAnalytics(World& world);
 };
 
 } // namespace br::game

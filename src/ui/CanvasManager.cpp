@@ -1,6 +1,7 @@
 #include "ui/CanvasManager.h"
 
 #include "flow/GameManager.h"
+#include "flow/LevelEvents.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -32,6 +33,7 @@ std::string CanvasManager::LevelCaption(int buildIndex) {
 void CanvasManager::OnCreate() {
     MonoSingleton<CanvasManager>::OnCreate();
     tweens_ = world().service<TweenManager>();
+    worldEvents_ = world().service<LevelEvents>();
 }
 
 void CanvasManager::OnStart() { startRoutine_ = StartRoutine(StartLevelRoutine()); }
@@ -71,7 +73,9 @@ void CanvasManager::MarkShown(int index, bool shown) {
     auto& slot = shown_[static_cast<std::size_t>(index)];
     if (slot == shown) return;
     slot = shown;
-    PanelEvent.Raise(PanelName(static_cast<PanelType>(index)), shown);
+    const char* name = PanelName(static_cast<PanelType>(index));
+    if (worldEvents_) worldEvents_->PanelChanged.Raise(name, shown);
+    PanelEvent.Raise(name, shown);
 }
 
 void CanvasManager::FadePanelIn(CanvasGroup& panel) {

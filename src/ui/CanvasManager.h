@@ -19,6 +19,8 @@ class TweenManager;
 
 namespace br::game {
 
+class LevelEvents;
+
 class CanvasManager final : public MonoSingleton<CanvasManager> {
     BR_COMPONENT(CanvasManager)
 public:
@@ -45,7 +47,7 @@ public:
     std::array<Ref<CanvasGroup>, kPanelCount> canvasArray; ///< by PanelType, built by the start routine
 
     /// (panel name, shown): a panel was asked to show or to hide and that changed what it is
-    /// asked to be. Raised once per change, as the fade starts.
+    /// asked to be. Raised once per change, as the fade starts, after the world's LevelEvents.
     Event<const std::string&, bool> PanelEvent;
 
     void ShowPanel(int panelId);
@@ -82,6 +84,7 @@ private:
     void MarkShown(int index, bool shown);
 
     TweenManager* tweens_ = nullptr; // services outlive every object of their world
+    LevelEvents* worldEvents_ = nullptr;
     std::array<bool, kPanelCount> shown_{};
     RoutineHandle startRoutine_;
 };

@@ -48,7 +48,7 @@ void MainMenuController::OnStart() {
 }
 
 void MainMenuController::ShowProgress() {
-    const int c = ProgressData::GetCurrentLevel().index;
+    const int c = ProgressData::GetCurrentLevel(world()).index;
     const int current = c - ProgressData::levelOffset; // the slot of the current level
     for (std::size_t i = 0; i < progressImages.size(); ++i) {
         Image* image = progressImages[i].get();
@@ -59,7 +59,7 @@ void MainMenuController::ShowProgress() {
         else image->SetSprite(levelLockedSprite.get());
     }
 
-    const Difficulty d = DifficultyManager::GetDifficulty();
+    const Difficulty d = DifficultyManager::GetDifficulty(world());
     SetShown(easyTab, false);
     SetShown(mediumTab, false);
     SetShown(hardTab, false);
@@ -67,7 +67,7 @@ void MainMenuController::ShowProgress() {
     else if (d == Difficulty::Medium) SetShown(mediumTab, true);
     else SetShown(easyTab, true); // a missing or unknown stored difficulty reads as Easy
 
-    if (ProgressData::IsGameFinished()) {
+    if (ProgressData::IsGameFinished(world())) {
         SetShown(playButton, false);
         SetShown(progressObject.get(), false);
     } else {
@@ -78,8 +78,8 @@ void MainMenuController::ShowProgress() {
 
 void MainMenuController::OnPressPlay() {
     if (Button* b = playButton.get()) b->interactable = false;
-    const ProgressData::LevelInfo l = ProgressData::GetCurrentLevel();
-    DifficultyManager::SetDifficulty(l.difficulty);
+    const ProgressData::LevelInfo l = ProgressData::GetCurrentLevel(world());
+    DifficultyManager::SetDifficulty(world(), l.difficulty);
     LoadBehindCurtains(l.index);
 }
 
@@ -87,7 +87,7 @@ void MainMenuController::OnPressRandom() {
     if (Button* b = randomButton.get()) b->interactable = false;
     const int d = world().random().Range(0, 3);
     const int b = world().random().Range(1, 11) + 2;
-    DifficultyManager::SetDifficulty(static_cast<Difficulty>(d));
+    DifficultyManager::SetDifficulty(world(), static_cast<Difficulty>(d));
     LoadBehindCurtains(b);
 }
 

@@ -13,25 +13,25 @@ void MuteButtonController::Describe(TypeBuilder<MuteButtonController>& t) {
     t.Field("buttonImage", &MuteButtonController::buttonImage);
 }
 
-bool MuteButtonController::IsMute() { return Prefs::GetInt(muteKey, 0) == 1; }
+bool MuteButtonController::IsMute(World& world) { return Prefs::Of(world).GetInt(muteKey, 0) == 1; }
 
 void MuteButtonController::OnCreate() {
     audio_ = world().service<AudioService>();
-    SetMute(IsMute());
+    SetMute(IsMute(world()));
     UpdateUI();
 }
 
 void MuteButtonController::SetMute(bool mute) {
-    Prefs::SetInt(muteKey, mute ? 1 : 0);
+    Prefs::Of(world()).SetInt(muteKey, mute ? 1 : 0);
     if (audio_) audio_->SetGlobalVolume(mute ? 0.0f : 1.0f);
 }
 
 void MuteButtonController::UpdateUI() {
-    if (Image* image = buttonImage.get()) image->SetSprite(IsMute() ? audioOff.get() : audioOn.get());
+    if (Image* image = buttonImage.get()) image->SetSprite(IsMute(world()) ? audioOff.get() : audioOn.get());
 }
 
 void MuteButtonController::OnPressMute() {
-    SetMute(!IsMute());
+    SetMute(!IsMute(world()));
     UpdateUI();
 }
 

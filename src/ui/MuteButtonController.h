@@ -23,8 +23,8 @@ public:
     Ref<Sprite> audioOff;
     Ref<Image> buttonImage;
 
-    /// Whether the stored setting is 1 (absent reads as not muted).
-    static bool IsMute();
+    /// Whether the world's stored setting is 1 (absent reads as not muted).
+    static bool IsMute(World& world);
     /// Stores the choice and applies it: global volume 0 when muted, 1 otherwise.
     void SetMute(bool mute);
     void UpdateUI();

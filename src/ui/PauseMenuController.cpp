@@ -1,5 +1,6 @@
 #include "ui/PauseMenuController.h"
 
+#include "flow/LevelEvents.h"
 #include "platform/audio/AudioService.h"
 #include "ui/MuteButtonController.h"
 
@@ -10,14 +11,10 @@ void PauseMenuController::Describe(TypeBuilder<PauseMenuController>& t) {
     t.Field("pauseButton", &PauseMenuController::pauseButton);
 }
 
-Event<bool>& PauseMenuController::PausedChanged() {
-    static Event<bool> event;
-    return event;
-}
-
 void PauseMenuController::OnCreate() {
     MonoSingleton<PauseMenuController>::OnCreate();
     audio_ = world().service<AudioService>();
+    worldEvents_ = world().service<LevelEvents>();
 }
 
 void PauseMenuController::OnPressPause() {
@@ -26,7 +23,7 @@ void PauseMenuController::OnPressPause() {
     paused = true;
     world().SetTimeScale(0.0f);
     PauseEvent.Raise(false);
-    PausedChanged().Raise(true);
+    if (worldEvents_) worldEvents_->PausedChanged.Raise(true);
     if (audio_) audio_->SetGlobalVolume(0.0f);
 }
 
@@ -36,8 +33,8 @@ void PauseMenuController::OnPressResume() {
     paused = false;
     world().SetTimeScale(1.0f);
     PauseEvent.Raise(true);
-    PausedChanged().Raise(false);
-    if (audio_) audio_->SetGlobalVolume(MuteButtonController::IsMute() ? 0.0f : 1.0f);
+    if (worldEvents_) worldEvents_->PausedChanged.Raise(false);
+    if (audio_) audio_->SetGlobalVolume(MuteButtonController::IsMute(world()) ? 0.0f : 1.0f);
 }
 
 void PauseMenuController::OnFocusChanged(bool focused) {

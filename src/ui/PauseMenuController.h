@@ -12,6 +12,8 @@ class AudioService;
 
 namespace br::game {
 
+class LevelEvents;
+
 class PauseMenuController final : public MonoSingleton<PauseMenuController> {
     BR_COMPONENT(PauseMenuController)
 public:
@@ -21,12 +23,9 @@ public:
     Ref<GameObject> pauseButton;
     bool paused = false;
 
-    /// Raised with false when the game pauses and with true when it resumes.
+    /// Raised with false when the game pauses and with true when it resumes. The world's
+    /// LevelEvents::PausedChanged follows it: PauseEvent belongs to one scene, that one to the world.
     Event<bool> PauseEvent;
-
-    /// (paused): every pause and resume of any scene's pause menu, for the event trace. The
-    /// shell subscribes once; PauseEvent belongs to one scene.
-    static Event<bool>& PausedChanged();
 
     void OnPressPause();
     void OnPressResume();
@@ -38,6 +37,7 @@ protected:
 
 private:
     AudioService* audio_ = nullptr; // services outlive every object of their world
+    LevelEvents* worldEvents_ = nullptr;
 };
 
 } // namespace br::game

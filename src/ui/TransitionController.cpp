@@ -18,9 +18,10 @@ void TransitionController::OnCreate() {
     MonoSingleton<TransitionController>::OnCreate();
     tweens_ = world().service<TweenManager>();
     offset = MeasureOffset();
-    if (Prefs::GetInt(forceClosedKey, 0) == 1) {
+    Prefs& prefs = Prefs::Of(world());
+    if (prefs.GetInt(forceClosedKey, 0) == 1) {
         startOpen = false;
-        Prefs::SetInt(forceClosedKey, 0);
+        prefs.SetInt(forceClosedKey, 0);
     }
     GameObject* l = left.get();
     GameObject* r = right.get();
@@ -74,7 +75,7 @@ void TransitionController::Open() {
 
 void TransitionController::Close(std::function<void()> callback) {
     // Written first: the callback usually loads the next scene, whose curtains read it.
-    ForceStartClosedNextTransition();
+    ForceStartClosedNextTransition(world());
     closeCallback_ = std::move(callback);
     closing_ = true;
     GameObject* l = left.get();
@@ -101,6 +102,8 @@ void TransitionController::OnClosed() {
     if (callback) callback();
 }
 
-void TransitionController::ForceStartClosedNextTransition() { Prefs::SetInt(forceClosedKey, 1); }
+void TransitionController::ForceStartClosedNextTransition(World& world) {
+    Prefs::Of(world).SetInt(forceClosedKey, 1);
+}
 
 } // namespace br::game

@@ -33,8 +33,8 @@ public:
     /// Slides both curtains in from wherever they are; `callback` runs once the right one is in.
     /// A later Close replaces an earlier one that has not finished: only its callback runs.
     void Close(std::function<void()> callback);
-    /// Makes the next scene start with closed curtains.
-    static void ForceStartClosedNextTransition();
+    /// Makes the world's next scene start with closed curtains.
+    static void ForceStartClosedNextTransition(World& world);
 
     /// True from Close until the curtains are in and its callback has run.
     bool closing() const { return closing_; }

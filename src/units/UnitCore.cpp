@@ -1,31 +1,18 @@
 #include "units/UnitCore.h"
 
 #include "platform/core/World.h"
+#include "units/UnitEvents.h"
 
 #include <algorithm>
 
 namespace br::game {
-
-Event<UnitCore&, float>& UnitCore::AnyDamage() {
-    static Event<UnitCore&, float> event;
-    return event;
-}
-
-Event<UnitCore&, float>& UnitCore::AnyHeal() {
-    static Event<UnitCore&, float> event;
-    return event;
-}
-
-Event<UnitCore&, float>& UnitCore::AnyDeath() {
-    static Event<UnitCore&, float> event;
-    return event;
-}
 
 void UnitCore::OnCreate() {
     brain = GetComponent<BaseBrain>();
     mover = GetComponent<UnitMover>();
     unitVFX = GetComponent<UnitVFX>();
     statusEffectController = GetComponentInChildren<StatusEffectController>(true);
+    worldEvents_ = world().service<UnitEvents>();
     currentHP = maxHP;
 }
 
@@ -38,12 +25,12 @@ bool UnitCore::Damage(float damage) {
         currentHP -= damage;
     }
     DamageEvent.Raise(*this, damage);
-    AnyDamage().Raise(*this, damage);
+    if (worldEvents_) worldEvents_->Damaged.Raise(*this, damage);
     // A subscriber's own hit may have killed the unit meanwhile; that call did the dying.
     if (dead || currentHP > 0.0f) return false;
     dead = true;
     DeathEvent.Raise(*this);
-    AnyDeath().Raise(*this, damage);
+    if (worldEvents_) worldEvents_->Died.Raise(*this, damage);
     world().Destroy(gameObject());
     return true;
 }
@@ -52,7 +39,7 @@ bool UnitCore::Heal(float heal) {
     if (dead || currentHP >= maxHP) return false;
     currentHP = std::min(maxHP, currentHP + heal);
     HealEvent.Raise(*this, heal);
-    AnyHeal().Raise(*this, heal);
+    if (worldEvents_) worldEvents_->Healed.Raise(*this, heal);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The health and shield of a hero or an enemy, and the one place where damage is taken, healing
 // applied and death decided. Everything that hurts a unit calls Damage; everything that reacts to
-// a hit, a heal or a death subscribes to the three events.
+// a hit, a heal or a death subscribes to the three events; whoever watches every unit of the
+// world subscribes once to its UnitEvents service.
 //
 // Health and shield are plain floats in one internal unit (shown ten times larger above units);
 // nothing here rounds or clamps except Heal, which never goes past maxHP. Damage does not clamp:
@@ -16,6 +17,8 @@
 #include "units/UnitVFX.h"
 
 namespace br::game {
+
+class UnitEvents;
 
 class UnitCore : public Behaviour {
     BR_COMPONENT(UnitCore)
@@ -59,13 +62,6 @@ public:
     /// Sets health as given: no clamp, no event.
     void SetHP(float hp) { currentHP = hp; }
 
-    // Every unit's hits, heals and deaths, for the event trace: each raised right after the unit's
-    // own event, so health and shield read as that event's subscribers left them. Subscribe once
-    // with a free callback.
-    static Event<UnitCore&, float>& AnyDamage(); ///< (unit, the full amount of the hit)
-    static Event<UnitCore&, float>& AnyHeal();   ///< (unit, the amount asked for)
-    static Event<UnitCore&, float>& AnyDeath();  ///< (unit, the amount of the hit that killed it)
-
 protected:
     void OnCreate() override;
     void OnStart() override {}
@@ -74,6 +70,7 @@ private:
     // Set as the unit starts to die, before DeathEvent: a DeathEvent subscriber whose own hit
     // reaches the dying unit (a blast that catches it) must not kill it a second time.
     bool dead = false;
+    UnitEvents* worldEvents_ = nullptr; // found on creation; services outlive every object of their world
 };
 
 } // namespace br::game

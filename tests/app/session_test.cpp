@@ -1,6 +1,7 @@
 // Headless runs of the real content, as `bannerroad --headless` makes them.
 #include "app/GameSession.h"
 
+#include "flow/GameManager.h"
 #include "platform/services/HapticsService.h"
 #include "ui/PauseMenuController.h"
 #include "platform/store/Prefs.h"
@@ -64,8 +65,8 @@ TEST_F(SessionTest, AFirstRunGoesFromTheEntrySceneToTheTutorial) {
         const std::string out = Play(session, Headless(), 3.0);
         EXPECT_NE(out.find("(Analytics) Begin game."), std::string::npos) << out;
         EXPECT_EQ(session.world().activeSceneIndex(), 2);
-        EXPECT_EQ(Prefs::GetInt("gk_lastLevelPlayedIndex", -1), 2);
-        EXPECT_EQ(Prefs::GetInt("gk_difficulty", -1), 0);
+        EXPECT_EQ(Prefs::Of(session.world()).GetInt("gk_lastLevelPlayedIndex", -1), 2);
+        EXPECT_EQ(Prefs::Of(session.world()).GetInt("gk_difficulty", -1), 0);
     }
     std::vector<std::string> scenes;
     for (auto& e : Trace())
@@ -125,6 +126,27 @@ TEST_F(SessionTest, TheTraceCarriesSoundAnalyticsAndHapticLines) {
     ASSERT_TRUE(first.count("Panel"));
     EXPECT_EQ(first["Panel"]["name"], "Game");
     EXPECT_EQ(first["Panel"]["shown"], true);
+}
+
+TEST_F(SessionTest, ALevelLoadedAgainIsTracedOnceLikeTheFirstTime) {
+    {
+        Options o = Headless();
+        o.scene = 5;
+        GameSession session;
+        Play(session, o, 1.0);
+        auto* gm = game::GameManager::instance(session.world());
+        ASSERT_NE(gm, nullptr);
+        gm->RestartScene();
+        Run(session, 2.0);
+    }
+    std::map<std::string, std::vector<nlohmann::json>> byType;
+    for (auto& e : Trace()) byType[e["type"].get<std::string>()].push_back(e);
+    ASSERT_EQ(byType["SceneLoaded"].size(), 2u);
+    ASSERT_EQ(byType["LevelStarted"].size(), 2u);
+    for (auto& e : byType["LevelStarted"]) EXPECT_EQ(e["index"], 3);
+    ASSERT_EQ(byType["Panel"].size(), 2u);
+    for (auto& e : byType["Panel"]) EXPECT_EQ(e["name"], "Game");
+    EXPECT_GT(byType["LevelStarted"][1]["frame"], byType["SceneLoaded"][1]["frame"]);
 }
 
 TEST_F(SessionTest, BadContentStopsTheRunWithEveryError) {

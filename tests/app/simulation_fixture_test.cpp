@@ -2,12 +2,14 @@
 // loads its levels: ground and a wall for the walkable mesh, a trigger gate, a blocker switched on
 // by the test, and a walking agent with a kinematic body.
 #include "app/catalogue/Catalogue.h"
+#include "app/catalogue/GameServices.h"
 #include "app/GameSession.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/LayerCollisionMatrix.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/StandardServices.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +33,11 @@ struct Walkway : ::testing::Test {
         content = ContentLibrary::Load(BR_SOURCE_DIR "/tests/app/fixtures/walkway");
         ASSERT_TRUE(content->ok()) << (content->errors().empty() ? "" : content->errors()[0].ToString());
         world = std::make_unique<World>();
-        world->AddService<PhysicsWorld>(*world, LayerCollisionMatrix::FromMasks(content->project().collisionMatrix));
-        world->AddService<NavigationWorld>(*world);
+        StandardServiceOptions services;
+        services.layers = LayerCollisionMatrix::FromMasks(content->project().collisionMatrix);
+        services.console = ConsoleKind::Memory;
+        AddStandardServices(*world, services);
+        app::AddGameServices(*world);
         world->SetBuildList(app::PlayableScenes(*content));
         ASSERT_TRUE(world->LoadScene(0));
         ASSERT_EQ(world->lastLoadError(), "");

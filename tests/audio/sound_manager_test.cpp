@@ -1,3 +1,4 @@
+#include "app/catalogue/GameServices.h"
 #include "audio/AudioTypes.h"
 #include "audio/SoundManager.h"
 #include "course/CameraManager.h"
@@ -7,9 +8,7 @@
 #include "flow/GameManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
-#include "platform/services/ConsoleLog.h"
-#include "platform/store/MemorySettingsStore.h"
-#include "platform/store/Prefs.h"
+#include "platform/runtime/StandardServices.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +25,8 @@ std::unique_ptr<AudioClipAsset> MakeClip(const std::string& name) {
 }
 
 struct SoundManagerTest : ::testing::Test {
-    MemorySettingsStore store;
-    SettingsStore* previousStore = nullptr;
     std::unique_ptr<World> world = std::make_unique<World>();
     HeadlessAudioDevice device{[this] { return world->time().time; }};
-    AudioService& audio = world->AddService<AudioService>(device);
-    MemoryConsoleLog& console = world->AddService<MemoryConsoleLog>(); // analytics lines stay off stdout
     std::unique_ptr<AudioClipAsset> win = MakeClip("Win"), fail = MakeClip("Fail"), ambient = MakeClip("AmbientTrack"),
                                     arena = MakeClip("ArenaTrack"), secret = MakeClip("SecretFound"),
                                     torch = MakeClip("Torch");
@@ -41,11 +36,12 @@ struct SoundManagerTest : ::testing::Test {
     void SetUp() override {
         RegisterFlowTypes();
         RegisterAudioTypes();
-        previousStore = Prefs::Install(&store);
+        // A console that keeps its lines: the level reports stay off standard output.
+        AddStandardServices(*world, {.audio = &device, .console = ConsoleKind::Memory});
+        app::AddGameServices(*world);
     }
     void TearDown() override {
         world.reset();
-        Prefs::Install(previousStore);
     }
     void Build(bool withGameManager) {
         if (withGameManager) gm = world->CreateObject("GameManager").AddComponent<GameManager>();

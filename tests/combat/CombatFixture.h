@@ -35,8 +35,8 @@ struct CombatFixture : UnitsFixture {
     GameManager* game = nullptr;
 
     void SetUp() override {
+        services.audio = &device;
         UnitsFixture::SetUp();
-        world->AddService<AudioService>(device);
         world->CreateObject("Sound").AddComponent<SoundManager>();
         GameObject& spark = assets.CreateObject("Spark");
         spark.AddComponent<StandardPoolable>();

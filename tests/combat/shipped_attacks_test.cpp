@@ -23,7 +23,6 @@ struct ShippedAttacks : CombatFixture {
             EXPECT_TRUE(e.file.rfind("templates/units/", 0) != 0 && e.file.rfind("controllers/units/", 0) != 0)
                 << e.ToString();
         CombatFixture::SetUp();
-        world->AddService<NavigationWorld>(*world);
         GameObject& floor = Object("Floor", {0, -0.5f, 0});
         auto* src = floor.AddComponent<NavMeshSource>();
         src->size = {30, 1, 30};

@@ -1,3 +1,4 @@
+#include "app/catalogue/GameServices.h"
 #include "course/CameraManager.h"
 #include "course/CourseTypes.h"
 #include "flow/Analytics.h"
@@ -5,9 +6,7 @@
 #include "flow/GameManager.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraSystem.h"
-#include "platform/services/ConsoleLog.h"
-#include "platform/store/MemorySettingsStore.h"
-#include "platform/store/Prefs.h"
+#include "platform/runtime/StandardServices.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,6 @@ namespace {
 using CamType = CameraManager::CamType;
 
 struct CameraManagerTest : ::testing::Test {
-    MemorySettingsStore store;
-    SettingsStore* previousStore = nullptr;
     std::unique_ptr<World> world = std::make_unique<World>();
     GameManager* gm = nullptr;
     CameraManager* cams = nullptr;
@@ -31,9 +28,9 @@ struct CameraManagerTest : ::testing::Test {
     void SetUp() override {
         RegisterFlowTypes();
         RegisterCourseTypes();
-        previousStore = Prefs::Install(&store);
-        world->AddService<CameraSystem>(*world);
-        world->AddService<MemoryConsoleLog>(); // analytics lines stay off stdout
+        // A console that keeps its lines: the level reports stay off standard output.
+        AddStandardServices(*world, {.console = ConsoleKind::Memory});
+        app::AddGameServices(*world);
         gm = world->CreateObject("GameManager").AddComponent<GameManager>();
         World::BuildScope scope(*world);
         GameObject& root = world->CreateObject("CameraManager");
@@ -56,7 +53,6 @@ struct CameraManagerTest : ::testing::Test {
     }
     void TearDown() override {
         world.reset();
-        Prefs::Install(previousStore);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Step(1.0f / 60.0f);

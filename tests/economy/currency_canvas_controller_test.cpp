@@ -10,14 +10,11 @@ struct WalletTest : test::FlowFixture {
     GameManager* gm = nullptr;
     CurrencyCanvasController* wallet = nullptr;
     Text *gold = nullptr, *diamonds = nullptr;
-    bool servicesAdded = false;
 
     /// Loads level 1 afresh (a negative stored value leaves the key as it is).
     void Enter(int storedGold, int storedDiamonds) {
         if (storedGold >= 0) store.SetInt(CurrencyCanvasController::goldKey, storedGold);
         if (storedDiamonds >= 0) store.SetInt(CurrencyCanvasController::diamondKey, storedDiamonds);
-        if (!servicesAdded) AddServices();
-        servicesAdded = true;
         world->LoadScene(3);
         World::BuildScope scope(*world);
         gm = world->CreateObject("GameManager").AddComponent<GameManager>();

@@ -1,6 +1,7 @@
 #pragma once
-// A live world with sound (recorded), tweens and a pool manager, for pooled effects built from
-// templates made in code.
+// A live world with the shell's services, sound recorded, and a pool manager, for pooled effects
+// built from templates made in code.
+#include "app/catalogue/GameServices.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
@@ -8,7 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/fx/FxSystem.h"
 #include "platform/fx/ParticleSystem.h"
-#include "platform/tween/TweenManager.h"
+#include "platform/runtime/StandardServices.h"
 #include "pooling/PoolingManager.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,8 @@ struct EffectsFixture : ::testing::Test {
     PoolingManager* manager = nullptr;
 
     void SetUp() override {
-        world->AddService<AudioService>(device);
-        world->AddService<TweenManager>(*world);
-        world->AddService<FxSystem>(*world);
+        AddStandardServices(*world, {.audio = &device});
+        app::AddGameServices(*world);
         world->CreateObject("Sound").AddComponent<SoundManager>();
     }
     void TearDown() override { world.reset(); }

@@ -1,21 +1,17 @@
 #pragma once
-// A level-like world for the flow tests: an in-memory settings store, a console that keeps its
-// lines, the three analytics services writing to a memory outbox, and a build list of 14 empty
-// scenes so build indices mean what they mean in the game.
+// A level-like world for the flow tests: the shell's services with an in-memory settings store,
+// a console that keeps its lines and the analytics services writing to a memory outbox, and a
+// build list of 14 empty scenes so build indices mean what they mean in the game.
+#include "app/catalogue/GameServices.h"
 #include "flow/Analytics.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameManager.h"
-#include "platform/core/Application.h"
 #include "platform/core/World.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSettings.h"
 #include "platform/services/ConsoleLog.h"
-#include "platform/services/LocalAppEvents.h"
-#include "platform/services/LocalGameAnalytics.h"
-#include "platform/services/LocalPublisherAnalytics.h"
 #include "platform/store/MemorySettingsStore.h"
-#include "platform/store/Prefs.h"
-#include "platform/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -27,32 +23,32 @@ namespace br::game::test {
 
 struct FlowFixture : ::testing::Test {
     MemorySettingsStore store;
-    SettingsStore* previousStore = nullptr;
-    std::unique_ptr<World> world = std::make_unique<World>();
+    std::unique_ptr<World> world;
     std::shared_ptr<AnalyticsOutbox> outbox = std::make_shared<AnalyticsOutbox>();
     std::vector<AnalyticsCall> calls;
     MemoryConsoleLog* console = nullptr;
-    AnalyticsSettings settings;
+    AnalyticsSettings settings; ///< what the next NewWorld's analytics services are made with
     std::vector<std::string> sceneLoads;
 
     void SetUp() override {
         RegisterFlowTypes();
-        previousStore = Prefs::Install(&store);
         outbox->Recorded.Subscribe([this](const AnalyticsCall& c) { calls.push_back(c); });
+        NewWorld();
     }
-    void TearDown() override {
+    void TearDown() override { world.reset(); }
+    /// Replaces the world with an empty one that has the services as the shell adds them, over
+    /// the fixture's store, outbox and analytics settings.
+    void NewWorld() {
         world.reset();
-        Prefs::Install(previousStore);
-    }
-    /// Services as the shell adds them; call before creating objects.
-    void AddServices() {
-        world->AddService<Application>();
-        console = &world->AddService<MemoryConsoleLog>();
-        world->AddService<LocalPublisherAnalytics>(outbox);
-        world->AddService<LocalGameAnalytics>(outbox, settings);
-        auto& appEvents = world->AddService<LocalAppEvents>(outbox, settings);
-        world->AddSystem(FramePhase::Input, appEvents);
-        world->AddService<TweenManager>(*world); // joins the tween phase itself
+        world = std::make_unique<World>();
+        StandardServiceOptions services;
+        services.settings = &store;
+        services.outbox = outbox;
+        services.analytics = settings;
+        services.console = ConsoleKind::Memory;
+        AddStandardServices(*world, services);
+        app::AddGameServices(*world);
+        console = world->service<MemoryConsoleLog>();
         std::vector<SceneEntry> scenes;
         for (int i = 0; i < 14; ++i)
             scenes.push_back({"Scene" + std::to_string(i), [](World&, std::string&) { return true; }});

@@ -11,7 +11,6 @@ struct AnalyticsTest : test::FlowFixture {
     Image* label = nullptr;
 
     void EnterEntryScene() {
-        AddServices();
         world->LoadScene(0);
         GameObject& go = world->CreateObject("Analytics");
         GameObject& labelObject = world->CreateObject("LoadingText");
@@ -39,7 +38,7 @@ TEST_F(AnalyticsTest, AFirstLaunchGoesToTheTutorialAfterTheLabelSequence) {
 }
 
 TEST_F(AnalyticsTest, ALaterLaunchGoesHome) {
-    ProgressData::SetTutorialState(true);
+    ProgressData::SetTutorialState(*world, true);
     EnterEntryScene();
     RunFor(2.5);
     EXPECT_EQ(sceneLoads.back(), "13");
@@ -47,6 +46,7 @@ TEST_F(AnalyticsTest, ALaterLaunchGoesHome) {
 
 TEST_F(AnalyticsTest, AFailedAppEventsStartStopsTheLaunch) {
     settings.appEventsFailInit = true;
+    NewWorld();
     EnterEntryScene();
     RunFor(4.0);
     EXPECT_EQ(sceneLoads.size(), 1u);

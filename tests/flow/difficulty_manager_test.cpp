@@ -12,7 +12,6 @@ namespace {
 // A scene with three looks, each with its own decoration and sky, and a decoration hidden at Easy.
 struct DifficultyScene : ::testing::Test {
     MemorySettingsStore store;
-    SettingsStore* previous = Prefs::Install(&store);
     World assets{World::Kind::Assets};
     SkyMaterial skies[3];
     std::unique_ptr<World> world;
@@ -20,11 +19,10 @@ struct DifficultyScene : ::testing::Test {
     GameObject* hideForEasy = nullptr;
     DifficultyManager* manager = nullptr;
 
-    ~DifficultyScene() override { Prefs::Install(previous); }
-
     void Load(int storedDifficulty) {
         store.SetInt("gk_difficulty", storedDifficulty);
         world = std::make_unique<World>();
+        world->AddService<Prefs>(store);
         World::BuildScope scope(*world); // like a scene load: hooks run once everything exists
         for (int d = 0; d < 3; ++d) decoration[d] = &world->CreateObject("Decoration" + std::to_string(d));
         hideForEasy = &world->CreateObject("NightOnly");

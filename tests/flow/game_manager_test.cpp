@@ -2,6 +2,8 @@
 
 #include "flow/DifficultyManager.h"
 #include "flow/ProgressData.h"
+#include "platform/core/Application.h"
+#include "platform/store/Prefs.h"
 
 namespace br::game {
 namespace {
@@ -11,7 +13,6 @@ struct GameManagerTest : test::FlowFixture {
     std::vector<std::string> raised;
 
     void EnterScene(int buildIndex) {
-        AddServices();
         world->LoadScene(buildIndex);
         gm = world->CreateObject("GameManager").AddComponent<GameManager>();
         gm->LevelStartedEvent.Subscribe([this] { raised.push_back("started"); });
@@ -43,21 +44,21 @@ TEST_F(GameManagerTest, SuccessStoresTheNextLevelByTheProgressTable) {
     };
     for (const ProgressCase& c : cases) {
         store.DeleteAll();
-        world = std::make_unique<World>();
+        NewWorld();
         calls.clear();
-        ProgressData::SetCurrentLevel(c.scene, c.playedAt);
+        ProgressData::SetCurrentLevel(*world, c.scene, c.playedAt);
         EnterScene(c.scene);
         gm->EndGame(true);
-        const auto level = ProgressData::GetCurrentLevel();
+        const auto level = ProgressData::GetCurrentLevel(*world);
         EXPECT_EQ(level.index, c.expectLevel) << "scene " << c.scene;
         EXPECT_EQ(level.difficulty, c.expectDifficulty) << "scene " << c.scene;
-        EXPECT_EQ(ProgressData::GetTutorialState(), c.expectTutorialDone) << "scene " << c.scene;
-        EXPECT_EQ(ProgressData::IsGameFinished(), c.expectFinished) << "scene " << c.scene;
+        EXPECT_EQ(ProgressData::GetTutorialState(*world), c.expectTutorialDone) << "scene " << c.scene;
+        EXPECT_EQ(ProgressData::IsGameFinished(*world), c.expectFinished) << "scene " << c.scene;
     }
 }
 
 TEST_F(GameManagerTest, StartGameActivatesTheLevelAndReportsItsIndex) {
-    DifficultyManager::SetDifficulty(Difficulty::Medium);
+    DifficultyManager::SetDifficulty(*world, Difficulty::Medium);
     EnterScene(5);
     gm->StartGame();
     EXPECT_TRUE(gm->isLevelActive);
@@ -120,32 +121,32 @@ TEST_F(GameManagerTest, RandomSceneStaysInsideTheLevelsOfTheBuild) {
         seen13 |= s == 13;
     }
     EXPECT_TRUE(seen2 && seen13);
-    EXPECT_EQ(GameManager::GetTotalStagePlayed(), 1);
+    EXPECT_EQ(GameManager::GetTotalStagePlayed(*world), 1);
 }
 
 TEST(ProgressData, AnalyticsIndexFollowsDifficultyAndTheFinishedFlag) {
     MemorySettingsStore store;
-    SettingsStore* previous = Prefs::Install(&store);
+    World world;
+    world.AddService<Prefs>(store);
     struct Case { int scene; Difficulty d; bool finished; int expected; };
     const Case cases[] = {{2, Difficulty::Easy, false, 0},   {3, Difficulty::Easy, false, 1},
                           {5, Difficulty::Medium, false, 103}, {12, Difficulty::Hard, false, 210},
                           {5, Difficulty::Hard, true, 1203}, {3, Difficulty::Easy, true, 1001}};
     for (const Case& c : cases) {
         store.DeleteAll();
-        DifficultyManager::SetDifficulty(c.d);
-        if (c.finished) ProgressData::SetGameFinished();
-        EXPECT_EQ(ProgressData::GetLevelIndexForAnalytics(c.scene), c.expected) << c.scene;
+        DifficultyManager::SetDifficulty(world, c.d);
+        if (c.finished) ProgressData::SetGameFinished(world);
+        EXPECT_EQ(ProgressData::GetLevelIndexForAnalytics(world, c.scene), c.expected) << c.scene;
     }
     store.DeleteAll();
-    const auto fresh = ProgressData::GetCurrentLevel();
+    const auto fresh = ProgressData::GetCurrentLevel(world);
     EXPECT_EQ(fresh.index, 2);
     EXPECT_EQ(fresh.difficulty, Difficulty::Easy);
-    EXPECT_FALSE(ProgressData::GetTutorialState());
-    EXPECT_FALSE(ProgressData::IsGameFinished());
-    ProgressData::SetCurrentLevel(3, Difficulty::Medium);
+    EXPECT_FALSE(ProgressData::GetTutorialState(world));
+    EXPECT_FALSE(ProgressData::IsGameFinished(world));
+    ProgressData::SetCurrentLevel(world, 3, Difficulty::Medium);
     EXPECT_EQ(store.GetInt("gk_lastLevelPlayedIndex", 0), 3);
     EXPECT_EQ(store.GetInt("gk_difficulty", 0), 1);
-    Prefs::Install(previous);
 }
 
 } // namespace

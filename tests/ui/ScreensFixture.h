@@ -1,7 +1,8 @@
 #pragma once
-// A level-like world for the screen tests: an in-memory settings store, scripted input with the
-// interface service, tweens, headless audio, and a build list of 14 scenes whose builders the
-// test can fill, so that build indices mean what they mean in the game.
+// A level-like world for the screen tests: the shell's services with an in-memory settings store,
+// a scripted pointer, recorded sound and a console that keeps its lines, and a build list of 14
+// scenes whose builders the test can fill, so that build indices mean what they mean in the game.
+#include "app/catalogue/GameServices.h"
 #include "audio/AudioTypes.h"
 #include "course/CourseTypes.h"
 #include "flow/Analytics.h"
@@ -9,20 +10,16 @@
 #include "flow/GameManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
-#include "platform/core/Application.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
-#include "platform/services/ConsoleLog.h"
+#include "platform/runtime/StandardServices.h"
 #include "platform/store/MemorySettingsStore.h"
 #include "platform/store/Prefs.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UISystem.h"
 #include "ui/ScreenTypes.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +37,6 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 struct ScreensFixture : ::testing::Test {
     MemorySettingsStore store;
-    SettingsStore* previousStore = nullptr;
     ScriptedInputSource pointer{kScreen};
     std::unique_ptr<HeadlessAudioDevice> audioDevice;
     std::unique_ptr<World> world;
@@ -53,13 +49,9 @@ struct ScreensFixture : ::testing::Test {
         RegisterUiTypes();
         RegisterAudioTypes();
         RegisterCourseTypes();
-        previousStore = Prefs::Install(&store);
         MakeWorld();
     }
-    void TearDown() override {
-        world.reset();
-        Prefs::Install(previousStore);
-    }
+    void TearDown() override { world.reset(); }
 
     void MakeWorld() {
         world.reset();
@@ -67,12 +59,13 @@ struct ScreensFixture : ::testing::Test {
         const World* clock = world.get();
         audioDevice = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
         World& w = *world;
-        w.AddService<Application>();
-        w.AddService<MemoryConsoleLog>();
-        auto& input = w.AddService<Input>(w, pointer);
-        w.AddService<UISystem>(w, input);
-        w.AddService<TweenManager>(w);
-        w.AddService<AudioService>(*audioDevice);
+        StandardServiceOptions services;
+        services.settings = &store;
+        services.input = &pointer;
+        services.audio = audioDevice.get();
+        services.console = ConsoleKind::Memory;
+        AddStandardServices(w, services);
+        app::AddGameServices(w);
         std::vector<SceneEntry> scenes;
         for (int i = 0; i < 14; ++i) {
             scenes.push_back({"Scene" + std::to_string(i), [this, i](World& target, std::string&) {

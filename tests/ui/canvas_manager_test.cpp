@@ -117,7 +117,7 @@ TEST_F(CanvasManagerTest, RestartFadesToBlackBehindClosingCurtainsAndReloadsTheL
     s.gm->EndGame(false);
     s.panels->OnTapRestart();
     EXPECT_TRUE(s.left->activeSelf());
-    EXPECT_EQ(Prefs::GetInt(TransitionController::forceClosedKey, 0), 1);
+    EXPECT_EQ(Prefs::Of(*world).GetInt(TransitionController::forceClosedKey, 0), 1);
     RunFor(0.25);
     EXPECT_GT(s.fader->alpha(), 0.2f);
     EXPECT_LT(s.fader->alpha(), 0.9f);
@@ -128,7 +128,7 @@ TEST_F(CanvasManagerTest, RestartFadesToBlackBehindClosingCurtainsAndReloadsTheL
     // The new scene starts closed, whatever it was authored with, and opens by itself.
     EXPECT_EQ(s.left->transform().localPosition, glm::vec3(0.0f));
     EXPECT_TRUE(s.left->activeSelf());
-    EXPECT_EQ(Prefs::GetInt(TransitionController::forceClosedKey, 0), 0);
+    EXPECT_EQ(Prefs::Of(*world).GetInt(TransitionController::forceClosedKey, 0), 0);
     RunFor(0.05 + 0.75 + 1.0 / 30.0);
     EXPECT_FALSE(s.left->activeSelf());
     EXPECT_FALSE(s.right->activeSelf());

@@ -2,6 +2,7 @@
 
 #include "flow/DifficultyManager.h"
 #include "flow/ProgressData.h"
+#include "platform/core/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "ui/ButtonAction.h"
@@ -75,8 +76,8 @@ struct MainMenuTest : test::ScreensFixture {
     void EnterHome(int currentLevel, Difficulty d, bool finished = false) {
         store.DeleteAll();
         MakeWorld();
-        ProgressData::SetCurrentLevel(currentLevel, d);
-        if (finished) ProgressData::SetGameFinished();
+        ProgressData::SetCurrentLevel(*world, currentLevel, d);
+        if (finished) ProgressData::SetGameFinished(*world);
         world->LoadScene(13);
         BuildHome();
         Frames(1);
@@ -130,15 +131,15 @@ TEST_F(MainMenuTest, PlayClosesTheCurtainsAndLoadsTheStoredLevelAtItsDifficulty)
     EnterHome(8, Difficulty::Medium);
     EXPECT_TRUE(Shown(play));
     EXPECT_FALSE(Shown(random));
-    DifficultyManager::SetDifficulty(Difficulty::Easy); // something else changed it meanwhile
-    ProgressData::SetCurrentLevel(8, Difficulty::Medium);
+    DifficultyManager::SetDifficulty(*world, Difficulty::Easy); // something else changed it meanwhile
+    ProgressData::SetCurrentLevel(*world, 8, Difficulty::Medium);
     ASSERT_TRUE(play->Click());
     EXPECT_FALSE(play->Click()); // the first press switched the button off
-    EXPECT_EQ(DifficultyManager::GetDifficulty(), Difficulty::Medium);
+    EXPECT_EQ(DifficultyManager::GetDifficulty(*world), Difficulty::Medium);
     EXPECT_TRUE(curtains->closing());
     RunFor(0.5 + 1.0 / 60.0);
     EXPECT_EQ(sceneLoads, (std::vector<int>{13, 8}));
-    EXPECT_EQ(Prefs::GetInt(TransitionController::forceClosedKey, 0), 1);
+    EXPECT_EQ(Prefs::Of(*world).GetInt(TransitionController::forceClosedKey, 0), 1);
 }
 
 TEST_F(MainMenuTest, OnceFinishedOnlyRandomPlayIsOfferedAndItLeavesProgressAlone) {
@@ -154,8 +155,8 @@ TEST_F(MainMenuTest, OnceFinishedOnlyRandomPlayIsOfferedAndItLeavesProgressAlone
         RunFor(0.5 + 1.0 / 60.0);
         ASSERT_EQ(sceneLoads.size(), 2u);
         levels.insert(sceneLoads.back());
-        difficulties.insert(static_cast<int>(DifficultyManager::GetDifficulty()));
-        EXPECT_EQ(ProgressData::GetCurrentLevel().index, 12);
+        difficulties.insert(static_cast<int>(DifficultyManager::GetDifficulty(*world)));
+        EXPECT_EQ(ProgressData::GetCurrentLevel(*world).index, 12);
         sceneLoads.clear();
     }
     EXPECT_EQ(*levels.begin(), 3);

@@ -1,6 +1,8 @@
 #include "ScreensFixture.h"
 
+#include "app/catalogue/GameServices.h"
 #include "audio/SoundManager.h"
+#include "flow/LevelEvents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "ui/ButtonAction.h"
@@ -25,7 +27,6 @@ struct PauseTest : test::ScreensFixture {
     PauseMenuController* pause = nullptr;
     GameObject *menu = nullptr, *button = nullptr;
     std::vector<std::string> events;
-    std::uint64_t staticToken = 0;
 
     void BuildPause() {
         World::BuildScope scope(*world);
@@ -37,12 +38,8 @@ struct PauseTest : test::ScreensFixture {
         pause->pauseMenu = menu;
         pause->pauseButton = button;
         pause->PauseEvent.Subscribe([this](bool resumed) { events.push_back(resumed ? "event:resume" : "event:pause"); });
-        staticToken = PauseMenuController::PausedChanged().Subscribe(
+        world->service<LevelEvents>()->PausedChanged.Subscribe(
             [this](bool paused) { events.push_back(paused ? "trace:paused" : "trace:running"); });
-    }
-    void TearDown() override {
-        PauseMenuController::PausedChanged().Unsubscribe(staticToken);
-        ScreensFixture::TearDown();
     }
 };
 
@@ -69,7 +66,7 @@ TEST_F(PauseTest, PauseStopsGameTimeAndSilencesResumeRestoresBoth) {
 }
 
 TEST_F(PauseTest, ResumingKeepsAMutedGameSilent) {
-    Prefs::SetInt(MuteButtonController::muteKey, 1);
+    Prefs::Of(*world).SetInt(MuteButtonController::muteKey, 1);
     BuildPause();
     pause->OnPressPause();
     EXPECT_EQ(audio().globalVolume(), 0.0f);
@@ -108,14 +105,14 @@ struct MuteTest : test::ScreensFixture {
 
 TEST_F(MuteTest, TheStoredChoiceIsAppliedOnCreationAndEachPressFlipsAndStoresIt) {
     BuildMute();
-    EXPECT_FALSE(MuteButtonController::IsMute());
-    EXPECT_EQ(Prefs::GetInt(MuteButtonController::muteKey, -1), 0); // written back on creation
+    EXPECT_FALSE(MuteButtonController::IsMute(*world));
+    EXPECT_EQ(Prefs::Of(*world).GetInt(MuteButtonController::muteKey, -1), 0); // written back on creation
     EXPECT_EQ(image->sprite.get(), &on);
     Frames(1);
 
     ASSERT_TRUE(image->GetComponent<Button>()->Click());
-    EXPECT_TRUE(MuteButtonController::IsMute());
-    EXPECT_EQ(Prefs::GetInt(MuteButtonController::muteKey, -1), 1);
+    EXPECT_TRUE(MuteButtonController::IsMute(*world));
+    EXPECT_EQ(Prefs::Of(*world).GetInt(MuteButtonController::muteKey, -1), 1);
     EXPECT_EQ(audio().globalVolume(), 0.0f);
     EXPECT_EQ(image->sprite.get(), &off);
 
@@ -125,15 +122,15 @@ TEST_F(MuteTest, TheStoredChoiceIsAppliedOnCreationAndEachPressFlipsAndStoresIt)
     EXPECT_EQ(audio().globalVolume(), 0.0f);
     EXPECT_EQ(image->sprite.get(), &off);
     mute->OnPressMute();
-    EXPECT_FALSE(MuteButtonController::IsMute());
+    EXPECT_FALSE(MuteButtonController::IsMute(*world));
     EXPECT_EQ(audio().globalVolume(), 1.0f);
     EXPECT_EQ(image->sprite.get(), &on);
 }
 
 TEST_F(MuteTest, OnlyAStoredOneCountsAsMuted) {
     for (const auto& [value, muted] : {std::pair{1, true}, std::pair{0, false}, std::pair{2, false}, std::pair{-1, false}}) {
-        Prefs::SetInt(MuteButtonController::muteKey, value);
-        EXPECT_EQ(MuteButtonController::IsMute(), muted) << value;
+        Prefs::Of(*world).SetInt(MuteButtonController::muteKey, value);
+        EXPECT_EQ(MuteButtonController::IsMute(*world), muted) << value;
     }
 }
 
@@ -171,7 +168,8 @@ TEST_F(ButtonUtilityTest, PressesPlayTheClickSoundAndOneShotButtonsTakeOnlyOne) 
 
 TEST(TutorialController, HintsFollowTheTwoZonesInOrder) {
     World world;
-    world.AddService<TweenManager>(world);
+    AddStandardServices(world);
+    app::AddGameServices(world);
     RegisterUiTypes();
     GameObject& canvas = world.CreateObject("Hints");
     auto* tut1 = world.CreateObject("Tut1", &canvas.transform()).AddComponent<Image>();

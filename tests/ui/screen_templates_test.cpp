@@ -10,6 +10,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UISystem.h"
 #include "platform/ui/UiLayout.h"
 #include "ui/CanvasManager.h"
 #include "ui/MainMenuController.h"
@@ -139,11 +140,11 @@ TEST_F(ScreenTemplatesTest, ALevelBuiltFromThemFadesInStartsAndShowsItsNumber) {
     RunFor(0.6);
     EXPECT_EQ(sceneLoads, (std::vector<int>{9, GameManager::kHomeScene}));
     // The (empty) home scene has no curtains to read it: the next curtains will start closed.
-    EXPECT_EQ(Prefs::GetInt(TransitionController::forceClosedKey, 0), 1);
+    EXPECT_EQ(Prefs::Of(*world).GetInt(TransitionController::forceClosedKey, 0), 1);
 }
 
 TEST_F(ScreenTemplatesTest, TheHomeMenuShowsProgressAndPlayLoadsTheStoredLevel) {
-    ProgressData::SetCurrentLevel(6, Difficulty::Medium);
+    ProgressData::SetCurrentLevel(*world, 6, Difficulty::Medium);
     sceneContents[13] = [this](World& w) {
         Place(w, "audio/SoundManager");
         Place(w, "ui/HomeMenu");
@@ -169,7 +170,7 @@ TEST_F(ScreenTemplatesTest, TheHomeMenuShowsProgressAndPlayLoadsTheStoredLevel) 
     auto* mute = world->FindObjectOfType<MuteButtonController>();
     ASSERT_NE(mute, nullptr);
     Tap(mute->gameObject());
-    EXPECT_TRUE(MuteButtonController::IsMute());
+    EXPECT_TRUE(MuteButtonController::IsMute(*world));
     EXPECT_EQ(mute->buttonImage->sprite->name(), "mute");
     EXPECT_EQ(audio().globalVolume(), 0.0f);
 

@@ -22,10 +22,10 @@ TEST_F(TransitionTest, CurtainsAuthoredOpenStartOutsideTheScreenAndOff) {
 }
 
 TEST_F(TransitionTest, TheForcedKeyMakesAnOpenSceneStartClosedAndIsCleared) {
-    Prefs::SetInt(TransitionController::forceClosedKey, 1);
+    Prefs::Of(*world).SetInt(TransitionController::forceClosedKey, 1);
     Build(true);
     EXPECT_FALSE(s.curtains->startOpen);
-    EXPECT_EQ(Prefs::GetInt(TransitionController::forceClosedKey, -1), 0);
+    EXPECT_EQ(Prefs::Of(*world).GetInt(TransitionController::forceClosedKey, -1), 0);
     EXPECT_FLOAT_EQ(LeftX(), 0.0f);
     EXPECT_TRUE(s.left->activeSelf());
 
@@ -46,7 +46,7 @@ TEST_F(TransitionTest, CloseCoversTheScreenThenRunsItsCallbackOnce) {
     Build(true);
     int calls = 0;
     s.curtains->Close([&] { ++calls; });
-    EXPECT_EQ(Prefs::GetInt(TransitionController::forceClosedKey, 0), 1);
+    EXPECT_EQ(Prefs::Of(*world).GetInt(TransitionController::forceClosedKey, 0), 1);
     EXPECT_TRUE(s.left->activeSelf());
     EXPECT_TRUE(s.right->activeSelf());
     RunFor(0.25);
@@ -63,7 +63,7 @@ TEST_F(TransitionTest, CloseCoversTheScreenThenRunsItsCallbackOnce) {
 }
 
 TEST_F(TransitionTest, ClosingWhileOpeningEndsClosedAndOn) {
-    Prefs::SetInt(TransitionController::forceClosedKey, 1);
+    Prefs::Of(*world).SetInt(TransitionController::forceClosedKey, 1);
     Build(true);
     // Before the delayed opening: it must not open the curtains again afterwards.
     int early = 0;

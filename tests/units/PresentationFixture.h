@@ -1,11 +1,12 @@
 #pragma once
-// A live world with tweens and recorded sound, and units built in code with the presentation
-// parts under test: an HP bar below the unit, footsteps, flashes.
+// A live world with the shell's services and recorded sound, and units built in code with the
+// presentation parts under test: an HP bar below the unit, footsteps, flashes.
+#include "app/catalogue/GameServices.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/World.h"
-#include "platform/tween/TweenManager.h"
+#include "platform/runtime/StandardServices.h"
 #include "units/UnitCore.h"
 #include "units/UnitTypes.h"
 
@@ -24,8 +25,8 @@ struct PresentationFixture : ::testing::Test {
 
     void SetUp() override {
         RegisterUnitTypes();
-        world->AddService<AudioService>(device);
-        world->AddService<TweenManager>(*world);
+        AddStandardServices(*world, {.audio = &device});
+        app::AddGameServices(*world);
         sound = world->CreateObject("Sound").AddComponent<SoundManager>();
     }
     void TearDown() override { world.reset(); }

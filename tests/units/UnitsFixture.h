@@ -1,6 +1,7 @@
 #pragma once
-// Small unit scenes built in code: a live world with physics, units as a sphere collider beside a
-// UnitCore, and sensors made of sphere or box shapes.
+// Small unit scenes built in code: a live world with the shell's services, units as a sphere
+// collider beside a UnitCore, and sensors made of sphere or box shapes.
+#include "app/catalogue/GameServices.h"
 #include "combat/CombatTypes.h"
 #include "flow/GameManager.h"
 #include "platform/anim/AnimationSystem.h"
@@ -8,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/runtime/StandardServices.h"
 #include "units/BoxSensorPrimitive.h"
 #include "units/SphereSensorPrimitive.h"
 #include "units/UnitCore.h"
@@ -29,16 +31,25 @@ inline constexpr int kWallLayer = 15;
 inline LayerMask Mask(int layer) { return LayerMask{1u << layer}; }
 
 struct UnitsFixture : ::testing::Test {
-    std::unique_ptr<World> world = std::make_unique<World>();
+    StandardServiceOptions services; ///< what every world here is made with; fill before SetUp
+    std::unique_ptr<World> world;
     PhysicsWorld* physics = nullptr;
 
     void SetUp() override {
         RegisterUnitTypes();
         RegisterCombatTypes();
-        physics = &world->AddService<PhysicsWorld>(*world);
-        world->AddService<AnimationSystem>(*world);
+        NewWorld();
     }
     void TearDown() override { world.reset(); }
+
+    /// Replaces the world with an empty one that has the runtime's and the game's services.
+    void NewWorld() {
+        world.reset();
+        world = std::make_unique<World>();
+        AddStandardServices(*world, services);
+        app::AddGameServices(*world);
+        physics = world->service<PhysicsWorld>();
+    }
 
     GameObject& Object(const std::string& name, const glm::vec3& position, int layer = 0, Transform* parent = nullptr) {
         GameObject& g = world->CreateObject(name, parent);

@@ -69,8 +69,7 @@ TEST_F(BaseBrainTest, NearChoosesTheFirstUnitAndFarTheLast) {
                           {BaseBrain::LookPriority::Far, 1, "A"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "priority " << static_cast<int>(c.priority) << ", units " << c.units);
-        world = std::make_unique<World>();
-        physics = &world->AddService<PhysicsWorld>(*world);
+        NewWorld();
         events.clear();
         const char* names[] = {"A", "B", "C"};
         for (int i = 0; i < c.units; ++i) Unit(names[i], {1.0f + static_cast<float>(i), 0, 0});

@@ -1,6 +1,8 @@
+#include "app/catalogue/GameServices.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/runtime/StandardServices.h"
 #include "units/UnitCollisionSignaller.h"
 #include "units/UnitCore.h"
 
@@ -18,7 +20,8 @@ constexpr int kTrigger = 10;
 
 TEST(UnitCollisionSignaller, ReportsUnitsOnItsLayersWhoseOwnObjectEntersTheVolumeOncePerEntry) {
     World world;
-    world.AddService<PhysicsWorld>(world);
+    AddStandardServices(world);
+    app::AddGameServices(world);
     GameObject& volume = world.CreateObject("ArenaGate");
     volume.SetLayer(kTrigger);
     volume.AddComponent<SphereCollider>()->isTrigger = true;

@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 #include "units/UnitCore.h"
+#include "units/UnitEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -165,21 +166,19 @@ TEST_F(UnitCoreTest, OnCreationFindsItsCompanionsAndFillsHealthButKeepsTheAuthor
     world.reset();
 }
 
-TEST_F(UnitCoreTest, TheSceneWideHooksHearEveryUnitAfterItsOwnEvents) {
+TEST_F(UnitCoreTest, TheWorldsUnitEventsHearEveryUnitAfterItsOwnEvents) {
     std::vector<std::string> trace;
-    const auto d = UnitCore::AnyDamage().Subscribe([&](UnitCore& u, float a) {
+    auto& units = world->AddService<UnitEvents>(); // before the unit: it finds the service on creation
+    units.Damaged.Subscribe([&](UnitCore& u, float a) {
         trace.push_back("damaged " + u.gameObject().name + " " + Num(a) + " hp " + Num(u.currentHP) + " shield " + Num(u.currentShield));
     });
-    const auto h = UnitCore::AnyHeal().Subscribe([&](UnitCore& u, float a) { trace.push_back("healed " + Num(a) + " hp " + Num(u.currentHP)); });
-    const auto k = UnitCore::AnyDeath().Subscribe([&](UnitCore& u, float a) { trace.push_back("died " + u.gameObject().name + " " + Num(a)); });
+    units.Healed.Subscribe([&](UnitCore& u, float a) { trace.push_back("healed " + Num(a) + " hp " + Num(u.currentHP)); });
+    units.Died.Subscribe([&](UnitCore& u, float a) { trace.push_back("died " + u.gameObject().name + " " + Num(a)); });
     UnitCore& unit = Unit(10, 3);
     unit.DamageEvent.Subscribe([&](UnitCore&, float) { trace.push_back("own"); });
     unit.Damage(5);
     unit.Heal(1);
     unit.Damage(20);
-    UnitCore::AnyDamage().Unsubscribe(d);
-    UnitCore::AnyHeal().Unsubscribe(h);
-    UnitCore::AnyDeath().Unsubscribe(k);
     EXPECT_EQ(trace, (std::vector<std::string>{"own", "damaged Troll 5 hp 8 shield -2", "healed 1 hp 9", "own",
                                                "damaged Troll 20 hp -11 shield -2", "died Troll 20"}));
 }

@@ -21,7 +21,7 @@ struct UnitMoverTest : UnitsFixture {
 
     void SetUp() override {
         UnitsFixture::SetUp();
-        nav = &world->AddService<NavigationWorld>(*world);
+        nav = world->service<NavigationWorld>();
     }
 
     /// A mover with its agent and brain, created with the given authored values.

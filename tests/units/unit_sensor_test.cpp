@@ -54,8 +54,7 @@ TEST_F(UnitSensorTest, WithLimitHeightIgnoresUnitsStandingAboveTheEye) {
     const Case cases[] = {{0.5f, true, false}, {0.0f, true, true}, {-0.5f, true, true}, {0.5f, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.unitHeight << " limit " << c.limitHeight);
-        world = std::make_unique<World>();
-        physics = &world->AddService<PhysicsWorld>(*world);
+        NewWorld();
         Unit("Ledge", {2, c.unitHeight, 0});
         GameObject& eye = SensorObject("Eye", {0, 0, 0});
         SphereShape(eye, 4.0f);

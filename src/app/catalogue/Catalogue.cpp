@@ -25,6 +25,8 @@
 namespace br::app {
 
 void RegisterEverything() {
+    // Process-wide, like the registries it fills: they are read by every world's content loading
+    // and filled once, before the first world loads any.
     static bool done = false;
     if (done) return;
     done = true;

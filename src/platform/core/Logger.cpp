@@ -3,6 +3,8 @@
 namespace br {
 namespace {
 Logger::Sink& CurrentSink() {
+    // Process-wide: Logger::Log is static and called from every runtime module, most of which hold
+    // no world to ask. The game installs no sink; only tests and developer builds do.
     static Logger::Sink sink;
     return sink;
 }

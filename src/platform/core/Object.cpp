@@ -39,6 +39,9 @@ struct SlotTable {
 };
 
 SlotTable& Table() {
+    // Process-wide: an object knows no world when its id is taken (assets belong to none, and
+    // components are made before they are added), and Refs lead across worlds (a scene's object to
+    // a pool recipe, the recipe to the template it copies), so ids are unique across every world.
     static SlotTable table;
     return table;
 }

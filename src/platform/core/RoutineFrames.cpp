@@ -21,6 +21,8 @@ struct FrameLists {
 };
 
 FrameLists& Lists() {
+    // Process-wide: a routine's frame is allocated by its promise's operator new, which is told
+    // only a size, before the routine knows its behaviour or its world.
     static FrameLists lists;
     return lists;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The world: every live scene object, the frame loop, time, routines, delayed calls and scenes.
+// The world: every live scene object, the frame loop, time, routines, delayed calls, scenes, its
+// services and the slots of its one-of-a-kind objects.
 //
 // Frame order (one order for every frame; Step runs it):
 //   1. Input           — FramePhase::Input systems sample the pointer

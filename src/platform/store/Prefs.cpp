@@ -3,26 +3,16 @@
 #include "platform/store/MemorySettingsStore.h"
 
 namespace br {
-namespace {
-MemorySettingsStore& Fallback() {
-    static MemorySettingsStore store;
-    return store;
-}
-SettingsStore*& Installed() {
-    static SettingsStore* store = nullptr;
-    return store;
-}
-} // namespace
 
-SettingsStore* Prefs::Install(SettingsStore* store) {
-    SettingsStore* previous = Installed();
-    Installed() = store;
-    return previous;
-}
+Prefs::Prefs() : owned_(std::make_unique<MemorySettingsStore>()), store_(*owned_) {}
 
-SettingsStore& Prefs::Current() {
-    SettingsStore* s = Installed();
-    return s ? *s : Fallback();
+Prefs::Prefs(SettingsStore& store) : store_(store) {}
+
+Prefs::~Prefs() = default;
+
+Prefs& Prefs::Of(World& world) {
+    if (Prefs* p = world.service<Prefs>()) return *p;
+    return world.AddService<Prefs>();
 }
 
 } // namespace br

@@ -1,25 +1,40 @@
 #pragma once
-// The settings store as the game's static progress operations see it: one store per process,
-// installed by the shell (or a test) before any scene loads. Until one is installed, an
-// in-memory store answers, so nothing ever reads through a null store.
+// The settings facade: how game code reaches the settings store, as a service of its world. The
+// shell puts the session's store behind its world's facade; a world given none answers from an
+// in-memory store of its own, so nothing ever reads through a null store, and two worlds in one
+// process never share settings unless they are handed the same store.
+#include "platform/core/World.h"
 #include "platform/store/SettingsStore.h"
 
+#include <memory>
 #include <string>
 
 namespace br {
 
-class Prefs {
+class Prefs final : public Service {
 public:
-    static int GetInt(const std::string& key, int defaultValue) { return Current().GetInt(key, defaultValue); }
-    static void SetInt(const std::string& key, int value) { Current().SetInt(key, value); }
-    static bool HasKey(const std::string& key) { return Current().HasKey(key); }
-    static void DeleteKey(const std::string& key) { Current().DeleteKey(key); }
-    static void DeleteAll() { Current().DeleteAll(); }
+    /// Over an in-memory store of its own.
+    Prefs();
+    /// Over `store`, which is not owned and must outlive the world.
+    explicit Prefs(SettingsStore& store);
+    ~Prefs() override;
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
 
-    /// Makes `store` the process's store (not owned; it must outlive its use). Null goes back to
-    /// the built-in in-memory store. Returns the previous one.
-    static SettingsStore* Install(SettingsStore* store);
-    static SettingsStore& Current();
+    int GetInt(const std::string& key, int defaultValue) { return store_.GetInt(key, defaultValue); }
+    void SetInt(const std::string& key, int value) { store_.SetInt(key, value); }
+    bool HasKey(const std::string& key) { return store_.HasKey(key); }
+    void DeleteKey(const std::string& key) { store_.DeleteKey(key); }
+    void DeleteAll() { store_.DeleteAll(); }
+    SettingsStore& store() { return store_; }
+
+    /// The facade of `world`. A world that has none is given one over an in-memory store the
+    /// first time it asks.
+    static Prefs& Of(World& world);
+
+private:
+    std::unique_ptr<SettingsStore> owned_; ///< only for the in-memory store
+    SettingsStore& store_;
 };
 
 } // namespace br

@@ -130,6 +130,26 @@ TEST(MonoSingleton, TheNextSceneRegistersSilentlyOnceTheOldInstanceIsGone) {
     Logger::SetSink(previous);
 }
 
+TEST(MonoSingleton, EachWorldKeepsItsOwnSlot) {
+    int warnings = 0;
+    auto previous = Logger::SetSink([&](const std::string&, LogLevel, const Object*) { ++warnings; });
+    {
+        World a, b;
+        auto* inA = a.CreateObject("Hub A").AddComponent<GameHub>();
+        EXPECT_EQ(GameHub::instance(b), nullptr);
+        auto* inB = b.CreateObject("Hub B").AddComponent<GameHub>();
+        EXPECT_FALSE(inB->IsStray()) << "not a duplicate of the other world's";
+        EXPECT_EQ(GameHub::instance(a), inA);
+        EXPECT_EQ(GameHub::instance(b), inB);
+        a.Destroy(inA->gameObject());
+        a.Step(kDt);
+        EXPECT_EQ(GameHub::instance(a), nullptr);
+        EXPECT_EQ(GameHub::instance(b), inB);
+    }
+    EXPECT_EQ(warnings, 0);
+    Logger::SetSink(previous);
+}
+
 TEST(Logger, WritesNothingWithoutASink) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

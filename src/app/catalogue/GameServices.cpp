@@ -1,0 +1,14 @@
+#include "app/catalogue/GameServices.h"
+
+#include "flow/LevelEvents.h"
+#include "platform/core/World.h"
+#include "units/UnitEvents.h"
+
+namespace br::app {
+
+void AddGameServices(World& world) {
+    world.AddService<game::UnitEvents>();
+    world.AddService<game::LevelEvents>();
+}
+
+} // namespace br::app
