@@ -8,6 +8,7 @@
 #include "heroes/HeroesTypes.h"
 #include "pooling/PoolingTypes.h"
 #include "ui/ScreenTypes.h"
+#include "ui/hud/HudTypes.h"
 #include "units/UnitTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioAssets.h"
@@ -47,6 +48,7 @@ void RegisterEverything() {
     game::RegisterUnitTypes();
     game::RegisterCombatTypes();
     game::RegisterHeroesTypes();
+    game::RegisterHudTypes();
 }
 
 } // namespace br::app
