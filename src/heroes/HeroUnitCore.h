@@ -99,7 +99,8 @@ template <>
 struct br::EnumNames<br::game::HeroUnitCore::HeroType> {
     using HeroType = br::game::HeroUnitCore::HeroType;
     static constexpr std::pair<HeroType, const char*> members[] = {
-        {HeroType::Warrior, "Warrior"}, {HeroType::Lancer, "Lancer"}, {HeroType::Wizard, "Wizard"}, {HeroType::Ranger, "Ranger"}};
+        {HeroType::Warrior, "Warrior"}, {HeroType::Lancer, "Lancer"},
+        {HeroType::Wizard, "Wizard"},   {HeroType::Ranger, "Ranger"}};
 };
 template <>
 struct br::EnumNames<br::game::HeroUnitCore::HeroTier> {

@@ -17,8 +17,8 @@ void IndicatorController::OnCreate() {
     party_ = &PartyView::Of(world());
     party_->PowerUpGainedEvent.Subscribe(this, &IndicatorController::OnPowerUpGained);
     const auto labels = Labels();
-    for (int i = 0; i < kLabelCount; ++i)
-        if (const Image* label = labels[i]->get()) rest_[i] = label->transform().localPosition;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (const Image* label = labels[i]->get()) shows_[i].rest = label->transform().localPosition;
 }
 
 void IndicatorController::OnStart() {
@@ -42,30 +42,38 @@ void IndicatorController::OnPowerUpGained(PowerUpController::PowerUpType type) {
     }
 }
 
+int IndicatorController::LabelIndex(const Image* image) const {
+    const auto labels = Labels();
+    for (int i = 0; i < kLabelCount; ++i)
+        if (labels[i]->get() == image) return i;
+    return -1;
+}
+
 void IndicatorController::DoIndicator(Image* indicator) {
-    if (indicator == nullptr) return;
+    const int which = LabelIndex(indicator);
+    if (which < 0) return;
+    Show& show = shows_[which];
+    show.fade.Kill();
+    show.rise.Kill();
     GameObject& label = indicator->gameObject();
+    label.transform().localPosition = show.rest;
     label.SetActive(true);
     if (tweens_ == nullptr) return;
 
     Sequence fade = tweens_->Sequence();
     fade.Append(tweens_->Float(*indicator, &Image::alpha, &Image::SetAlpha, 1.0f, kHoldSeconds).From(1.0f))
         .Append(tweens_->Float(*indicator, &Image::alpha, &Image::SetAlpha, 0.0f, kFadeSeconds).From(1.0f));
-
-    int which = -1;
-    const auto labels = Labels();
-    for (int i = 0; i < kLabelCount; ++i)
-        if (labels[i]->get() == indicator) which = i;
-    Ref<GameObject> shown = &label;
-    tweens_->LocalMoveY(label, kRise, kRiseSeconds).SetRelative().SetLink(*this).OnComplete([this, shown, which] {
-        EndRise(shown.get(), which);
+    show.fade = fade;
+    show.rise = tweens_->LocalMoveY(label, kRise, kRiseSeconds).SetRelative().SetLink(*this).OnComplete([this, which] {
+        EndRise(which);
     });
 }
 
-void IndicatorController::EndRise(GameObject* label, int which) {
-    if (label == nullptr) return;
-    label->SetActive(false);
-    if (which >= 0) label->transform().localPosition = rest_[which];
+void IndicatorController::EndRise(int label) {
+    Image* image = Labels()[static_cast<std::size_t>(label)]->get();
+    if (image == nullptr) return;
+    image->gameObject().SetActive(false);
+    image->transform().localPosition = shows_[static_cast<std::size_t>(label)].rest;
 }
 
 } // namespace br::game

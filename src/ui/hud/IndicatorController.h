@@ -1,16 +1,20 @@
 #pragma once
 // The short-lived label over the active hero when the party gains a power-up or finds a secret:
 // shown fully for a second, faded out over the next two while it rises one unit over four, then
-// hidden. Several labels (and several starts of one label) run side by side, each on its own
-// tweens; the party starts the power-up label once per hero, all in one frame.
+// hidden. Different labels run side by side.
+//
+// One label started again while it shows starts over from where it rests: the party starts the
+// power-up label once per hero, all in one frame, and those starts are one show (several rises of
+// one label at once would each add their first step to the others'). A label that ends its rise
+// goes back to where it rests, so every show rises from the same height.
 //
 // The label holder follows the active hero at its own authored height (its local position at
 // the first frame) and turns parallel to the screen. Power-ups reach it as the party's
-// announcements on the world's PartyView; a label that ends its rise goes back to where it rests,
-// so a label used again rises from the same height rather than from where its last rise ended.
+// announcements on the world's PartyView.
 #include "heroes/PowerUpController.h"
 #include "platform/core/MonoSingleton.h"
 #include "platform/core/Reflection.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 
 #include <glm/glm.hpp>
@@ -56,7 +60,8 @@ public:
     /// The object's local position at its first frame: the height above the active hero.
     glm::vec3 offset{0.0f};
 
-    /// Shows one label and starts its hold, fade and rise.
+    /// Shows one of the six labels and starts its hold, fade and rise (over again if it is
+    /// showing). Any other image is ignored.
     void DoIndicator(Image* indicator);
     /// The party's PowerUpGainedEvent: the label of that power-up.
     void OnPowerUpGained(PowerUpController::PowerUpType type);
@@ -68,13 +73,20 @@ protected:
 
 private:
     static constexpr int kLabelCount = 6;
+    /// One of the six labels: where it rests and the tweens of its show.
+    struct Show {
+        glm::vec3 rest{0.0f}; ///< its local position on creation
+        Tween fade;
+        Tween rise;
+    };
     std::array<const Ref<Image>*, kLabelCount> Labels() const;
-    /// Hides the label; one of the six goes back to where it rests.
-    void EndRise(GameObject* label, int which);
+    /// Which of the six labels `image` is, or -1.
+    int LabelIndex(const Image* image) const;
+    void EndRise(int label);
 
     TweenManager* tweens_ = nullptr; // services outlive every object of their world
     PartyView* party_ = nullptr;
-    std::array<glm::vec3, kLabelCount> rest_{}; ///< each label's local position on creation
+    std::array<Show, kLabelCount> shows_{};
 };
 
 } // namespace br::game
