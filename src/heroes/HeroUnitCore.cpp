@@ -20,7 +20,8 @@ void HeroUnitCore::OnCreate() {
     heroBrain = dynamic_cast<HeroBrain*>(brain.get());
     powerUpController = GetComponentInChildren<PowerUpController>(true);
     DamageEvent.Subscribe(this, &HeroUnitCore::OnDamage);
-    if (Animator* animator = GetComponentInChildren<Animator>(true)) model_ = &animator->gameObject();
+    Animator* animator = GetComponentInChildren<Animator>(true);
+    model_ = animator ? &animator->gameObject() : nullptr;
     tweens_ = world().service<TweenManager>();
     haptics_ = world().service<HapticsService>();
     party_ = &PartyView::Of(world());

@@ -1,9 +1,13 @@
 #include "HudFixture.h"
 
+#include "platform/content/ContentLibrary.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiTypesRegistry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
 #include "ui/hud/CrosshairCanvasController.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <map>
@@ -95,6 +99,50 @@ TEST_F(CrosshairTest, TwoHeroesOnOneEnemyShowTwoCrosshairsOverItUntilEachLetsGo)
     world->Destroy(troll.gameObject());
     Frames(2);
     ExpectAt(HeroType::Wizard, kParked, "its target is gone");
+}
+
+// As a level authors it: each entry's picture is an element of the scene's own canvas.
+TEST_F(CrosshairTest, AnAuthoredCanvasPointsEachEntryAtItsOwnPicture) {
+    RegisterContentTypes();
+    RegisterUiTypes();
+    nlohmann::json layers = nlohmann::json::array();
+    for (int i = 0; i < 32; ++i) layers.push_back(i == 0 ? "Default" : "");
+    ContentFiles files{
+        {"project.json", nlohmann::json{{"layers", layers},
+                                        {"collisions", nlohmann::json::object()},
+                                        {"buildList", {"scenes/Main.json"}},
+                                        {"tweens", {{"capacity", 10}, {"sequenceCapacity", 10}}}}
+                             .dump()},
+        {"scenes/Main.json", R"({"name": "Main", "objects": [
+            {"name": "Hud", "components": [
+                {"type": "RectTransform"}, {"type": "Canvas"},
+                {"type": "CrosshairCanvasController", "fields": {"offscreenPos": [-500, -500, 0], "crosshairs": [
+                    {"heroType": "Lancer", "crosshair": "Hud/LancerCrosshair"},
+                    {"heroType": "Ranger", "crosshair": "Hud/RangerCrosshair"} ]}} ],
+             "children": [
+                {"name": "LancerCrosshair", "components": [{"type": "RectTransform"}]},
+                {"name": "RangerCrosshair", "components": [{"type": "RectTransform"}]} ]} ]})"},
+    };
+    auto lib = ContentLibrary::LoadFiles(files);
+    ASSERT_TRUE(lib->ok()) << lib->errors()[0].ToString();
+    world->SetBuildList(lib->SceneEntries());
+    ASSERT_TRUE(world->LoadScene(0));
+
+    auto* authored = CrosshairCanvasController::instance(*world);
+    ASSERT_NE(authored, nullptr);
+    EXPECT_EQ(authored->offscreenPos, glm::vec3(-500, -500, 0));
+    ASSERT_EQ(authored->crosshairs.size(), 2u);
+    const GameObject* hud = &authored->gameObject();
+    const std::pair<HeroType, const char*> entries[] = {{HeroType::Lancer, "LancerCrosshair"},
+                                                        {HeroType::Ranger, "RangerCrosshair"}};
+    for (const auto& [type, name] : entries) {
+        SCOPED_TRACE(name);
+        const RectTransform* picture = authored->GetCrosshair(type)->crosshair.get();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->gameObject().name, name);
+        EXPECT_EQ(picture->gameObject().parentObject(), hud);
+    }
+    world.reset(); // before the library that holds the scene
 }
 
 } // namespace
