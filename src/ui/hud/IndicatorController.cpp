@@ -16,6 +16,7 @@ void IndicatorController::OnCreate() {
     tweens_ = world().service<TweenManager>();
     party_ = &PartyView::Of(world());
     party_->PowerUpGainedEvent.Subscribe(this, &IndicatorController::OnPowerUpGained);
+    shows_ = {}; // a copy starts with no show of the original's
     const auto labels = Labels();
     for (std::size_t i = 0; i < labels.size(); ++i)
         if (const Image* label = labels[i]->get()) shows_[i].rest = label->transform().localPosition;
