@@ -9,6 +9,7 @@
 #include "heroes/HeroesTypes.h"
 #include "pooling/PoolingTypes.h"
 #include "ui/ScreenTypes.h"
+#include "ui/hud/HudTypes.h"
 #include "units/UnitTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioAssets.h"
@@ -51,6 +52,7 @@ void RegisterEverything() {
     game::RegisterCombatTypes();
     game::RegisterHeroesTypes();
     game::RegisterEconomyTypes();
+    game::RegisterHudTypes();
 }
 
 } // namespace br::app

@@ -1,0 +1,38 @@
+#pragma once
+// The party as the rest of the game sees it, one per world: the hero the joystick steers, and the
+// announcements heroes and the party make for the HUD. The HUD sits above heroes in the module
+// chain, so heroes never call it: they raise these events and the HUD's controllers subscribe.
+//
+// The party (PlayerManager) keeps activeHero up to date and raises PowerUpGainedEvent; each hero
+// core raises HeroTargetEvent. Readers take the view once, on creation, with Of(world()). It
+// lives as long as its world, across scene loads, so it holds heroes by Ref (empty once a hero is
+// gone) and its subscriptions are tied to their subscribers.
+#include "heroes/HeroUnitCore.h"
+#include "heroes/PowerUpController.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/core/World.h"
+
+namespace br::game {
+
+class PartyView final : public Service {
+public:
+    /// The world's view, made on first use (by whichever of the party, a hero or the HUD asks
+    /// first).
+    static PartyView& Of(World& world) {
+        if (auto* view = world.service<PartyView>()) return *view;
+        return world.AddService<PartyView>();
+    }
+
+    /// The hero the joystick steers; empty before the party has one and once it is gone.
+    Ref<HeroUnitCore> activeHero;
+
+    /// (the hero's type, the object its brain has locked on to, or null when it has lost its
+    /// target or died) whenever a hero's target changes.
+    Event<HeroUnitCore::HeroType, GameObject*> HeroTargetEvent;
+    /// (the power-up) once for every hero the party gives it to (a party of three: three raises in
+    /// the same frame). Not raised when a power-up is carried over to a tier-3 hero.
+    Event<PowerUpController::PowerUpType> PowerUpGainedEvent;
+};
+
+} // namespace br::game

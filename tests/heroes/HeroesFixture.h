@@ -1,0 +1,178 @@
+#pragma once
+// Hero scenes built in code: the combat fixture (physics, pools, sound, a running level) plus
+// tweens, recorded haptics and navigation, and heroes made of the parts a hero template carries.
+#include "../combat/CombatFixture.h"
+
+#include "combat/MeleeAttack.h"
+#include "heroes/HeroBrain.h"
+#include "heroes/HeroUnitMover.h"
+#include "heroes/HeroesTypes.h"
+#include "heroes/PartyView.h"
+#include "heroes/PowerUpController.h"
+#include "heroes/UpgradableHeroCore.h"
+#include "platform/anim/Animator.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/Renderer.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/nav/NavigationWorld.h"
+#include "platform/services/HeadlessHaptics.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Image.h"
+#include "units/HPBarController.h"
+#include "units/UnitVFX.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace br::game::test {
+
+using HeroType = HeroUnitCore::HeroType;
+using HeroTier = HeroUnitCore::HeroTier;
+using PowerUpType = PowerUpController::PowerUpType;
+
+/// What a test hero is made of.
+struct HeroSpec {
+    HeroType type = HeroType::Warrior;
+    glm::vec3 at{0.0f};
+    float maxHP = 60.0f;
+    float maxShield = 5.0f;
+    float moveSpeed = 3.0f; ///< the mover's authored speed, replaced by freeSpeed on the first frame
+    float freeSpeed = 6.0f;
+    float lockedSpeed = 4.0f;
+    float damage = 10.0f;
+    float sight = 0.0f; ///< radius of the brain's sensor; 0: no sensor, the brain never finds anyone
+    bool startWithPulse = false;
+    glm::vec4 accent{0.2f, 0.4f, 1.0f, 1.0f};
+};
+
+/// A hero and the parts the tests look at.
+struct TestHero {
+    UpgradableHeroCore* core = nullptr;
+    HeroBrain* brain = nullptr;
+    HeroUnitMover* mover = nullptr;
+    MeleeAttack* attack = nullptr;
+    PowerUpController* powerUps = nullptr;
+    GameObject* model = nullptr;   ///< carries the animator
+    Renderer* body = nullptr;      ///< the model's mesh
+    GameObject* bubble = nullptr;  ///< the shield sphere
+    GameObject* trails = nullptr;
+    ParticleSystem* upgradeEffect = nullptr;
+    ParticleSystem* spawnEffect = nullptr;
+    ParticleSystem* shieldForm = nullptr;
+    ParticleSystem* warmongerBurst = nullptr;  ///< the damage boost's activation effect
+    ParticleSystem* warmongerGlow = nullptr;   ///< one of the effects played on every boost
+    Image* healthFill = nullptr;
+    Image* shieldFill = nullptr;
+    GameObject& object() const { return core->gameObject(); }
+};
+
+struct HeroesFixture : CombatFixture {
+    TweenManager* tweens = nullptr;
+    HeadlessHaptics* haptics = nullptr;
+    NavigationWorld* nav = nullptr;
+
+    void SetUp() override {
+        CombatFixture::SetUp();
+        RegisterHeroesTypes();
+        tweens = &world->AddService<TweenManager>(*world);
+        haptics = &world->AddService<HeadlessHaptics>([this] { return world->time().time; });
+        nav = &world->AddService<NavigationWorld>(*world);
+    }
+
+    PartyView& party() { return PartyView::Of(*world); }
+
+    /// A 40 x 40 walkable floor with its top at y = 0.
+    void Floor() {
+        GameObject& g = Object("Floor", {0, -0.5f, 0});
+        auto* src = g.AddComponent<NavMeshSource>();
+        src->size = {40, 1, 40};
+        src->area = NavSourceArea::Walkable;
+        std::string error;
+        ASSERT_TRUE(BuildNavMesh(*world, error)) << error;
+    }
+
+    ParticleSystem& Effect(const std::string& name, Transform& parent) {
+        auto* p = Object(name, parent.position(), 0, &parent).AddComponent<ParticleSystem>();
+        p->playOnAwake = false;
+        return *p;
+    }
+
+    /// A tier-1 hero built as its template would be, every part in place before any creation hook.
+    TestHero Hero(const std::string& name, const HeroSpec& spec = {}) {
+        TestHero h;
+        World::BuildScope scope(*world);
+        GameObject& g = Object(name, spec.at, kHeroLayer);
+        g.AddComponent<SphereCollider>()->radius = 0.5f;
+        g.AddComponent<NavMeshAgent>();
+        h.brain = g.AddComponent<HeroBrain>();
+        h.brain->obstacleLayers = Mask(kWallLayer);
+        if (spec.sight > 0.0f) h.brain->unitSensor = &SphereSensor(name + "Sight", g.transform(), spec.at, spec.sight);
+        h.mover = g.AddComponent<HeroUnitMover>();
+        h.mover->moveSpeed = spec.moveSpeed;
+        h.attack = g.AddComponent<MeleeAttack>();
+        h.attack->damage = spec.damage; // no attack sensor: it never fires
+        g.AddComponent<UnitVFX>();
+
+        h.model = &Object(name + "Model", spec.at, kHeroLayer, &g.transform());
+        h.model->AddComponent<Animator>();
+        h.body = h.model->AddComponent<Renderer>();
+
+        GameObject& powers = Object(name + "PowerUps", spec.at, kHeroLayer, &g.transform());
+        h.bubble = &Object(name + "Bubble", spec.at, kHeroLayer, &powers.transform());
+        h.bubble->SetActive(false);
+        h.trails = &Object(name + "Trails", spec.at, kHeroLayer, &powers.transform());
+        h.trails->SetActive(false);
+        h.shieldForm = &Effect(name + "ShieldForm", powers.transform());
+        h.warmongerBurst = &Effect(name + "WarmongerBurst", powers.transform());
+        h.warmongerGlow = &Effect(name + "WarmongerGlow", powers.transform());
+        h.powerUps = powers.AddComponent<PowerUpController>();
+        h.powerUps->shieldSphere = h.bubble;
+        h.powerUps->shieldFormEffect = h.shieldForm;
+        h.powerUps->shieldBreakEffect = &hitRecipe; // the fixture's one pooled effect
+        h.powerUps->hotshotTrails = h.trails;
+        h.powerUps->warmongerActivationEffect = h.warmongerBurst;
+        h.powerUps->warmongerEffects = {h.warmongerGlow};
+
+        GameObject& bar = Object(name + "Bar", spec.at, 0, &g.transform());
+        GameObject& fills = Object(name + "Fills", spec.at, 0, &bar.transform());
+        h.healthFill = Object(name + "Health", spec.at, 0, &fills.transform()).AddComponent<Image>();
+        h.shieldFill = Object(name + "Shield", spec.at, 0, &fills.transform()).AddComponent<Image>();
+        auto* hpBar = bar.AddComponent<HPBarController>();
+        hpBar->fillImage = h.healthFill;
+        hpBar->shieldImage = h.shieldFill;
+        hpBar->hpBarCanvas = &fills;
+
+        h.upgradeEffect = &Effect(name + "Upgrade", g.transform());
+        h.spawnEffect = &Effect(name + "Spawn", g.transform());
+        h.core = g.AddComponent<UpgradableHeroCore>();
+        h.core->maxHP = spec.maxHP;
+        h.core->maxShield = spec.maxShield;
+        h.core->freeSpeed = spec.freeSpeed;
+        h.core->lockedSpeed = spec.lockedSpeed;
+        h.core->heroType = spec.type;
+        h.core->startWithPulse = spec.startWithPulse;
+        h.core->accentColor = spec.accent;
+        h.core->upgradeEffect = h.upgradeEffect;
+        h.core->spawnEffect = h.spawnEffect;
+        return h;
+    }
+
+    /// Records every HeroTargetEvent as (type, target name or "none").
+    struct TargetLog {
+        std::vector<std::pair<HeroType, std::string>> entries;
+    };
+    TargetLog& ListenToTargets() {
+        party().HeroTargetEvent.Subscribe([this](HeroType type, GameObject* target) {
+            targets.entries.emplace_back(type, target ? target->name : "none");
+        });
+        return targets;
+    }
+    TargetLog targets;
+
+    /// Steps whole frames until `seconds` of game time have passed.
+    void RunFor(float seconds, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+};
+
+} // namespace br::game::test
