@@ -17,8 +17,8 @@ namespace br::game {
 
 class PartyView final : public Service {
 public:
-    /// The world's view, made on first use (by whichever of the party, a hero or the HUD asks
-    /// first).
+    /// The world's view. The game's services install it (app/catalogue/GameServices.h); a world set
+    /// up without them gets one on first use, as the settings facade does.
     static PartyView& Of(World& world) {
         if (auto* view = world.service<PartyView>()) return *view;
         return world.AddService<PartyView>();

@@ -76,9 +76,10 @@ struct HeroesFixture : CombatFixture {
     void SetUp() override {
         CombatFixture::SetUp();
         RegisterHeroesTypes();
-        tweens = &world->AddService<TweenManager>(*world);
-        haptics = &world->AddService<HeadlessHaptics>([this] { return world->time().time; });
-        nav = &world->AddService<NavigationWorld>(*world);
+        // The standard services the fixture's world already has.
+        tweens = world->service<TweenManager>();
+        haptics = world->service<HeadlessHaptics>();
+        nav = world->service<NavigationWorld>();
     }
 
     PartyView& party() { return PartyView::Of(*world); }

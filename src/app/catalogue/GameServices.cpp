@@ -1,6 +1,7 @@
 #include "app/catalogue/GameServices.h"
 
 #include "flow/LevelEvents.h"
+#include "heroes/PartyView.h"
 #include "platform/core/World.h"
 #include "units/UnitEvents.h"
 
@@ -9,6 +10,7 @@ namespace br::app {
 void AddGameServices(World& world) {
     world.AddService<game::UnitEvents>();
     world.AddService<game::LevelEvents>();
+    world.AddService<game::PartyView>();
 }
 
 } // namespace br::app
