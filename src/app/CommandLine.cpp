@@ -75,6 +75,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
     cli.add_option("--data-dir", o.dataDir, "Folder of the settings store and the analytics outbox "
                                             "(default $XDG_DATA_HOME/bannerroad)");
     cli.add_option("--events", o.eventsFile, "Write an event trace (JSON Lines) to FILE");
+    cli.add_option("--input", o.inputFile,
+                   "Play the player's input from FILE, in place of mouse and keys: JSON Lines of press, move, "
+                   "drag, release, tap, keydown, keyup and focus events, timed in seconds since the start");
     cli.add_option("--content", o.contentDir, "Content folder (default: the one shipped with the build)")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--scene", o.scene, "Start in this build index instead of the entry scene")->check(CLI::NonNegativeNumber);

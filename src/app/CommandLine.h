@@ -15,6 +15,9 @@ struct Options {
     std::uint64_t seed = 1;               ///< the global random source's seed
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> eventsFile;
+    /// The player's input played from a JSON Lines timeline (app/InputTimeline.h), in place of the
+    /// mouse and keys even when there is a window.
+    std::optional<std::filesystem::path> inputFile;
     std::filesystem::path contentDir;
     std::optional<int> scene;             ///< build index to start in (default: the entry scene)
     bool validate = false;

@@ -2,6 +2,7 @@
 
 #include "app/catalogue/Catalogue.h"
 #include "app/catalogue/GameServices.h"
+#include "app/InputTimeline.h"
 #include "app/TeeAudioDevice.h"
 #include "flow/LevelEvents.h"
 #include "flow/ProgressData.h"
@@ -61,6 +62,10 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     world_->random().Seed(o.seed);
     trace_.Attach(*world_);
     AddServices(o, err, devices);
+    if (o.inputFile && !LoadInputTimeline(*o.inputFile, *pointer_, error)) {
+        err << "bannerroad: " << error << "\n";
+        return false;
+    }
     TraceEvents();
 
     world_->SetBuildList(PlayableScenes(*content_));
@@ -83,8 +88,11 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     const ProjectSettings& project = content_->project();
     StandardServiceOptions services;
 
-    pointer_ = std::make_unique<ScriptedInputSource>();
-    services.input = devices.pointer ? devices.pointer : pointer_.get();
+    // A played timeline stands in for the front end's pointer, on a screen the front end's size.
+    const bool scripted = o.inputFile.has_value() || devices.pointer == nullptr;
+    pointer_ = devices.pointer ? std::make_unique<ScriptedInputSource>(devices.pointer->screenSize())
+                               : std::make_unique<ScriptedInputSource>();
+    services.input = scripted ? pointer_.get() : devices.pointer;
     services.layers = MatrixOf(project);
     services.tweenCapacity = static_cast<std::size_t>(project.tweenCapacity);
     services.sequenceCapacity = static_cast<std::size_t>(project.sequenceCapacity);

@@ -2,6 +2,7 @@
 #include "app/GameSession.h"
 
 #include "flow/GameManager.h"
+#include "platform/input/Input.h"
 #include "platform/services/HapticsService.h"
 #include "ui/PauseMenuController.h"
 #include "platform/store/Prefs.h"
@@ -147,6 +148,31 @@ TEST_F(SessionTest, ALevelLoadedAgainIsTracedOnceLikeTheFirstTime) {
     ASSERT_EQ(byType["Panel"].size(), 2u);
     for (auto& e : byType["Panel"]) EXPECT_EQ(e["name"], "Game");
     EXPECT_GT(byType["LevelStarted"][1]["frame"], byType["SceneLoaded"][1]["frame"]);
+}
+
+TEST_F(SessionTest, AnInputTimelinePlaysThePlayerThroughThePointer) {
+    Options o = Headless();
+    o.scene = 3;
+    o.inputFile = dir / "input.jsonl";
+    std::ofstream(*o.inputFile) << R"({"time": 0.2, "event": "press", "x": 500, "y": 400}
+{"time": 0.3, "event": "drag", "until": 0.6, "x": 500, "y": 700}
+)";
+    GameSession session;
+    Play(session, o, 0.45);
+    const Input* input = session.world().service<Input>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->pointerHeld());
+    EXPECT_NEAR(input->pointerPosition().y, 550.0f, 6.0f) << "halfway up the drag";
+}
+
+TEST_F(SessionTest, ABadInputTimelineStopsTheRunNamingItsLine) {
+    Options o = Headless();
+    o.inputFile = dir / "input.jsonl";
+    std::ofstream(*o.inputFile) << "{\"time\": 0.2, \"event\": \"release\"}\n{\"time\": 1, \"event\": \"wave\"}\n";
+    GameSession session;
+    std::ostringstream err;
+    EXPECT_FALSE(session.Start(o, err));
+    EXPECT_NE(err.str().find("input.jsonl:2: unknown event \"wave\""), std::string::npos) << err.str();
 }
 
 TEST_F(SessionTest, BadContentStopsTheRunWithEveryError) {
