@@ -6,12 +6,12 @@
 # roots of the modules it links, and no others: a runtime file that includes a game header, or a
 # game subsystem that includes a subsystem it did not declare, fails to compile ("No such file").
 # Headers in a module's internal/ folder are not published; the module's own sources see them
-# through a private root (build/include-private/<target>/<prefix>, a link to the whole folder).
+# through a private root (build/include-private/<target>/<prefix>: the same links and internal/).
 #
 # Modules are declared in dependency order: a module may depend only on modules declared before it
 # (checked below), so the dependency graph cannot hold a cycle.
 
-# Links <dir>'s top-level headers into the public root and the whole folder into the private root.
+# Links <dir>'s top-level headers into the public root, and them and internal/ into the private one.
 function(_br_publish_headers target dir)
   file(RELATIVE_PATH prefix ${CMAKE_SOURCE_DIR}/src ${dir})
   set(public_root ${CMAKE_BINARY_DIR}/include/${target})
@@ -23,9 +23,17 @@ function(_br_publish_headers target dir)
   foreach(header ${headers})
     file(CREATE_LINK ${dir}/${header} ${public_root}/${prefix}/${header} SYMBOLIC)
   endforeach()
-  get_filename_component(private_parent ${private_root}/${prefix} DIRECTORY)
-  file(MAKE_DIRECTORY ${private_parent})
-  file(CREATE_LINK ${dir} ${private_root}/${prefix} SYMBOLIC)
+  # The private root holds the same headers plus internal/, and nothing of the folder's other
+  # subfolders: those are modules of their own (ui/hud).
+  file(MAKE_DIRECTORY ${private_root}/${prefix})
+  foreach(header ${headers})
+    file(CREATE_LINK ${dir}/${header} ${private_root}/${prefix}/${header} SYMBOLIC)
+  endforeach()
+  # Globbed only so that a first internal header makes the build configure again and link it.
+  file(GLOB internal_headers CONFIGURE_DEPENDS ${dir}/internal/*.h)
+  if(internal_headers)
+    file(CREATE_LINK ${dir}/internal ${private_root}/${prefix}/internal SYMBOLIC)
+  endif()
   set(BR_PUBLIC_ROOT ${public_root} PARENT_SCOPE)
   set(BR_PRIVATE_ROOT ${private_root} PARENT_SCOPE)
 endfunction()
