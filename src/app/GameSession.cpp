@@ -4,6 +4,8 @@
 #include "app/catalogue/GameServices.h"
 #include "app/InputTimeline.h"
 #include "app/TeeAudioDevice.h"
+#include "combat/CombatEvents.h"
+#include "combat/ProjectilePoolable.h"
 #include "flow/LevelEvents.h"
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
@@ -162,6 +164,15 @@ void GameSession::TraceEvents() {
             trace_.Write("LevelStarted", {{"index", game::ProgressData::GetLevelIndexForAnalytics(*world_)}});
         });
         level->LevelEnded.Subscribe([this](bool success) { trace_.Write("LevelEnded", {{"success", success}}); });
+        level->WalletChanged.Subscribe([this](int gold, int diamonds) {
+            trace_.Write("Wallet", {{"gold", gold}, {"diamonds", diamonds}});
+        });
+    }
+    if (auto* combat = world_->service<game::CombatEvents>()) {
+        combat->ProjectileHit.Subscribe([this](game::ProjectilePoolable& p, game::UnitCore& u, float damage) {
+            trace_.Write("Projectile", {{"projectile", p.gameObject().name}, {"unit", u.gameObject().name},
+                                        {"damage", damage}, {"hp", u.currentHP}});
+        });
     }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
         haptics->Pulsed.Subscribe([this](const HapticPulse& p) {

@@ -1,6 +1,7 @@
 #include "combat/ProjectilePoolable.h"
 
 #include "audio/SoundManager.h"
+#include "combat/CombatEvents.h"
 #include "economy/TesselUtilites.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -13,6 +14,11 @@ namespace br::game {
 glm::vec3 ProjectilePoolable::AimPoint(const UnitCore& unit) {
     const Transform& t = unit.transform();
     return t.position() + t.up();
+}
+
+void ProjectilePoolable::OnCreate() {
+    StandardPoolable::OnCreate();
+    combatEvents_ = world().service<CombatEvents>();
 }
 
 void ProjectilePoolable::Launch(const LaunchParams& param) {
@@ -101,6 +107,7 @@ void ProjectilePoolable::PlaceImpactEffect() {
 
 void ProjectilePoolable::HitUnit(UnitCore& unit, bool soundFirst) {
     unit.Damage(launchParams.damage);
+    if (combatEvents_) combatEvents_->ProjectileHit.Raise(*this, unit, launchParams.damage);
     SoundManager* sound = SoundManager::instance(world());
     if (soundFirst && sound) sound->PlaySound(launchParams.hitSound, 1.0f);
     if (PoolingManager* pools = PoolingManager::instance(world()); pools && launchParams.hitEffect) {

@@ -25,6 +25,7 @@
 
 namespace br::game {
 
+class CombatEvents;
 class UnitCore;
 
 class ProjectilePoolable : public StandardPoolable {
@@ -91,6 +92,7 @@ public:
     static glm::vec3 AimPoint(const UnitCore& unit);
 
 protected:
+    void OnCreate() override;
     void OnPoolReturn() override;
 
     /// Damage, then the hit effect one unit above the feet and the hit sound (`soundFirst` swaps
@@ -103,6 +105,8 @@ protected:
     RoutineHandle launchRoutine;
 
 private:
+    CombatEvents* combatEvents_ = nullptr; // services outlive every object of their world
+
     Routine FlightRoutine();
     /// Turns the forward axis along `direction`; a zero direction keeps the current heading.
     void Face(const glm::vec3& direction);

@@ -1,6 +1,7 @@
 #include "economy/CurrencyCanvasController.h"
 
 #include "flow/GameManager.h"
+#include "flow/LevelEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -33,6 +34,11 @@ void Settle(Text* label, float t) {
 void CurrencyCanvasController::Describe(TypeBuilder<CurrencyCanvasController>& t) {
     t.Field("goldText", &CurrencyCanvasController::goldText);
     t.Field("diamondText", &CurrencyCanvasController::diamondText);
+}
+
+void CurrencyCanvasController::OnCreate() {
+    MonoSingleton<CurrencyCanvasController>::OnCreate();
+    levelEvents_ = world().service<LevelEvents>();
 }
 
 void CurrencyCanvasController::OnStart() {
@@ -96,6 +102,7 @@ void CurrencyCanvasController::AddDiamond(int diamond) {
 void CurrencyCanvasController::UpdateCounters() {
     if (Text* g = goldText.get()) g->SetText(std::to_string(goldCount));
     if (Text* d = diamondText.get()) d->SetText(std::to_string(diamondCount));
+    if (levelEvents_) levelEvents_->WalletChanged.Raise(goldCount, diamondCount);
 }
 
 void CurrencyCanvasController::SaveCounters() {

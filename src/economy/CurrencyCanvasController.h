@@ -16,6 +16,8 @@ class Text;
 
 namespace br::game {
 
+class LevelEvents;
+
 class CurrencyCanvasController final : public MonoSingleton<CurrencyCanvasController> {
     BR_COMPONENT(CurrencyCanvasController)
 public:
@@ -41,12 +43,15 @@ public:
     void SaveCounters();
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
 
 private:
     int* BalanceOf(CostType costType);
     Text* LabelOf(CostType costType) const;
+
+    LevelEvents* levelEvents_ = nullptr; // services outlive every object of their world
 };
 
 } // namespace br::game

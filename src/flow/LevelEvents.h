@@ -23,6 +23,9 @@ public:
     /// (paused) the pause menu paused (true) or resumed (false) the game: raised after
     /// PauseMenuController::PauseEvent.
     Event<bool> PausedChanged;
+    /// (gold, diamonds) the wallet's balances, whenever they are read at the level's start or
+    /// change (a pickup, a payment): raised after the counters are refreshed.
+    Event<int, int> WalletChanged;
 };
 
 } // namespace br::game

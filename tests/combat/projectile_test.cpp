@@ -1,5 +1,7 @@
 #include "ProjectileFixture.h"
 
+#include "combat/CombatEvents.h"
+
 
 #include <algorithm>
 #include <functional>
@@ -120,11 +122,21 @@ TEST_F(ProjectileTest, AnImpactDamagesEveryUnitOfTheBlastWithTheFullDamageEachWi
         std::sort(names.begin(), names.end());
         announced.push_back(names);
     });
+    // The world hears each strike once, with the unit already damaged (the event trace's lines).
+    Names heard;
+    world->service<CombatEvents>()->ProjectileHit.Subscribe([&](ProjectilePoolable& p, UnitCore& u, float damage) {
+        EXPECT_EQ(&p, &shot);
+        EXPECT_EQ(damage, kDamage);
+        EXPECT_EQ(u.currentHP, u.maxHP - kDamage);
+        heard.push_back(u.gameObject().name);
+    });
     shot.Launch(Params(TargetType::Location, {0, 1, -6}, to, 2.0f));
     Frames(3, 0.25f);
     ASSERT_TRUE(shot.insidePool);
     for (UnitCore* u : units) EXPECT_EQ(u->currentHP, u->maxHP - kDamage) << u->gameObject().name;
     EXPECT_EQ(announced, (std::vector<Names>{{"A", "B", "C"}}));
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (Names{"A", "B", "C"}));
     EXPECT_EQ(Sounds(), (Names{"Hit", "Hit", "Hit"}));
     ASSERT_EQ(pool(impactRecipe).actives.size(), 1u);
     EXPECT_TRUE(Close(pool(impactRecipe).actives[0]->transform().position(), to));

@@ -1,6 +1,7 @@
 #include "../flow/FlowFixture.h"
 
 #include "economy/CurrencyCanvasController.h"
+#include "flow/LevelEvents.h"
 #include "platform/ui/Text.h"
 
 namespace br::game {
@@ -62,6 +63,8 @@ TEST_F(WalletTest, APriceMustBeBelowTheBalance) {
 }
 
 TEST_F(WalletTest, PaymentsFlashRedAndSmallPickupsBumpBothEaseBack) {
+    std::vector<std::pair<int, int>> heard; // what the world hears: every balance the counters show
+    world->service<LevelEvents>()->WalletChanged.Subscribe([&](int g, int d) { heard.emplace_back(g, d); });
     Enter(20, 1);
     Frames(1);
     ASSERT_TRUE(wallet->Spend(0, CostType::Diamond)) << "a free price still needs a balance above it";
@@ -79,6 +82,7 @@ TEST_F(WalletTest, PaymentsFlashRedAndSmallPickupsBumpBothEaseBack) {
     EXPECT_NEAR(diamonds->color().g, 1.0f / 6.0f, 1e-5f);
     Frames(120);
     EXPECT_NEAR(gold->transform().localScale.x, 1.0f, 1e-4f);
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{20, 1}, {20, 1}, {21, 1}}));
     EXPECT_NEAR(diamonds->color().g, 1.0f, 1e-4f);
 }
 

@@ -1,5 +1,6 @@
 #include "app/catalogue/GameServices.h"
 
+#include "combat/CombatEvents.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
@@ -11,6 +12,7 @@ void AddGameServices(World& world) {
     world.AddService<game::UnitEvents>();
     world.AddService<game::LevelEvents>();
     world.AddService<game::PartyView>();
+    world.AddService<game::CombatEvents>();
 }
 
 } // namespace br::app

@@ -9,7 +9,8 @@
 // Install order:
 //   1. UnitEvents  — every unit's hits, heals and deaths
 //   2. LevelEvents — level start and end, level panels, pause
-//   3. PartyView   — the active hero and the heroes' announcements to the HUD
+//   3. PartyView    — the active hero and the heroes' announcements to the HUD
+//   4. CombatEvents — projectile hits
 namespace br {
 class World;
 }

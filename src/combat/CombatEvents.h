@@ -1,0 +1,20 @@
+#pragma once
+// What the fights report to whoever watches the whole world (the event trace, tests, tools): a
+// service of the world, so a watcher subscribes once for every scene. Projectiles find it on
+// creation; in a world without it nothing is raised.
+#include "platform/core/Event.h"
+#include "platform/core/World.h"
+
+namespace br::game {
+
+class ProjectilePoolable;
+class UnitCore;
+
+class CombatEvents final : public Service {
+public:
+    /// (the projectile, the unit it struck, the damage of the strike) after the unit took the
+    /// damage and before the hit's effect and sound; once per unit a blast or a ricochet strikes.
+    Event<ProjectilePoolable&, UnitCore&, float> ProjectileHit;
+};
+
+} // namespace br::game
