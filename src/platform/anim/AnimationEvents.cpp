@@ -6,6 +6,8 @@
 namespace br {
 
 AnimationEventRegistry& AnimationEventRegistry::Get() {
+    // Process-wide: which relay type answers which clip event, registered once with the types and
+    // only read after; no world's state lives here.
     static AnimationEventRegistry registry;
     return registry;
 }

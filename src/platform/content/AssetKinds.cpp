@@ -6,6 +6,8 @@ namespace br {
 
 namespace {
 std::vector<std::unique_ptr<AssetKind>>& Kinds() {
+    // Process-wide: how each folder of content is read, registered once before anything loads and
+    // only read after; the assets themselves belong to each content library.
     static std::vector<std::unique_ptr<AssetKind>> kinds;
     return kinds;
 }

@@ -11,6 +11,8 @@ const FieldAccess* TypeInfo::FindField(const std::string& fieldName) const {
 }
 
 TypeRegistry& TypeRegistry::Get() {
+    // Process-wide: descriptions of C++ types, filled by the catalogue before any world exists and
+    // only read after; no world's state lives here.
     static TypeRegistry registry;
     return registry;
 }

@@ -10,6 +10,8 @@ struct Names {
     std::vector<std::string> names;
 };
 Names& Table() {
+    // Process-wide: shader property names interned to small ids, like string hashes; the values
+    // stay in each renderer's block. Only grows, and the same name always gets the same id.
     static Names table;
     return table;
 }

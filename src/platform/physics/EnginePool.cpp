@@ -45,7 +45,8 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Trivially destructible and constant-initialised: Bullet objects that die during static
+// Process-wide because Bullet's allocator hook is: one pool serves every physics world of the
+// process. Trivially destructible and constant-initialised: Bullet objects that die during static
 // destruction still find the lists intact.
 struct Pool {
     FreeBlock* free[kClasses] = {};
