@@ -4,6 +4,7 @@
 #include "heroes/HeroUnitCore.h"
 #include "heroes/HeroUnitMover.h"
 #include "heroes/JoystickManager.h"
+#include "heroes/PlayerManager.h"
 #include "heroes/PowerUpController.h"
 #include "heroes/UpgradableHeroCore.h"
 #include "platform/core/Reflection.h"
@@ -13,6 +14,7 @@ namespace br::game {
 void RegisterHeroesTypes() {
     auto& r = TypeRegistry::Get();
     r.Register<JoystickManager>();
+    r.Register<PlayerManager>();
     r.Register<HeroUnitCore>();
     r.Register<UpgradableHeroCore>();
     r.Register<HeroBrain>();

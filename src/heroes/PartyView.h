@@ -3,8 +3,8 @@
 // announcements heroes and the party make for the HUD. The HUD sits above heroes in the module
 // chain, so heroes never call it: they raise these events and the HUD's controllers subscribe.
 //
-// The party (PlayerManager) keeps activeHero up to date and raises PowerUpGainedEvent; each hero
-// core raises HeroTargetEvent. Readers take the view once, on creation, with Of(world()). It
+// The party (PlayerManager) keeps activeHero up to date and raises PowerUpGainedEvent,
+// HeroSpawnedEvent and HeroUpgradedEvent; each hero core raises HeroTargetEvent. Readers take the view once, on creation, with Of(world()). It
 // lives as long as its world, across scene loads, so it holds heroes by Ref (empty once a hero is
 // gone) and its subscriptions are tied to their subscribers.
 #include "heroes/HeroUnitCore.h"
@@ -33,6 +33,12 @@ public:
     /// (the power-up) once for every hero the party gives it to (a party of three: three raises in
     /// the same frame). Not raised when a power-up is carried over to a tier-3 hero.
     Event<PowerUpController::PowerUpType> PowerUpGainedEvent;
+    /// (the hero, just made from its template and watched by the party, which places it next)
+    /// for every hero the party makes: the starting party, a joining hero and a tier-3 copy.
+    Event<HeroUnitCore&> HeroSpawnedEvent;
+    /// (the hero at its new tier: the same object after T1 → T2, the copy after T2 → T3) once
+    /// its tier change is complete.
+    Event<HeroUnitCore&> HeroUpgradedEvent;
 };
 
 } // namespace br::game
