@@ -2,6 +2,7 @@
 #include "app/GameSession.h"
 
 #include "flow/GameManager.h"
+#include "heroes/PartyView.h"
 #include "platform/input/Input.h"
 #include "platform/services/HapticsService.h"
 #include "ui/PauseMenuController.h"
@@ -163,6 +164,29 @@ TEST_F(SessionTest, AnInputTimelinePlaysThePlayerThroughThePointer) {
     ASSERT_NE(input, nullptr);
     EXPECT_TRUE(input->pointerHeld());
     EXPECT_NEAR(input->pointerPosition().y, 550.0f, 6.0f) << "halfway up the drag";
+}
+
+TEST_F(SessionTest, ADragUpWalksTheLeaderAwayFromTheCameraAlongTheRoad) {
+    // Level 1: the camera looks down the road (+z). A press low on the screen, then three seconds
+    // of the finger held a fifth of the screen width higher.
+    Options o = Headless();
+    o.scene = 3;
+    o.inputFile = dir / "input.jsonl";
+    std::ofstream(*o.inputFile) << R"({"time": 1.0, "event": "press", "x": 540, "y": 500}
+{"time": 1.0, "event": "drag", "until": 1.2, "x": 540, "y": 716}
+{"time": 4.2, "event": "release"}
+)";
+    GameSession session;
+    Play(session, o, 0.9);
+    const auto* party = session.world().service<game::PartyView>();
+    ASSERT_NE(party, nullptr);
+    ASSERT_NE(party->activeHero.get(), nullptr) << "the party spawned its leader";
+    const glm::vec3 start = party->activeHero->transform().position();
+    Run(session, 4.5);
+    ASSERT_NE(party->activeHero.get(), nullptr);
+    const glm::vec3 end = party->activeHero->transform().position();
+    EXPECT_GT(end.z - start.z, 5.0f) << "walked forward along the road";
+    EXPECT_LT(std::abs(end.x - start.x), 1.0f) << "and stayed on it";
 }
 
 TEST_F(SessionTest, ABadInputTimelineStopsTheRunNamingItsLine) {
