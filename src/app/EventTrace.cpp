@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -19,11 +20,13 @@ bool EventTrace::Open(const std::filesystem::path& file, std::string& error) {
 
 void EventTrace::Write(const char* type, nlohmann::json fields) {
     if (!file_) return;
+    // The line's own keys win: a field named like one would make the line lie about what it is.
+    assert(!fields.contains("type") && !fields.contains("frame") && !fields.contains("t"));
     nlohmann::json line = nlohmann::json::object();
+    for (auto& [k, v] : fields.items()) line[k] = v;
     line["frame"] = world_ ? world_->time().frameCount : 0;
     line["t"] = world_ ? world_->time().time : 0.0;
     line["type"] = type;
-    for (auto& [k, v] : fields.items()) line[k] = v;
     const std::string text = line.dump() + "\n";
     std::fwrite(text.data(), 1, text.size(), file_);
     // Flushed per line so that a crash still leaves a readable trace up to the last event.

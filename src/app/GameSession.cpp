@@ -7,6 +7,7 @@
 #include "combat/CombatEvents.h"
 #include "combat/ProjectilePoolable.h"
 #include "flow/LevelEvents.h"
+#include "heroes/PartyView.h"
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
 #include "units/UnitEvents.h"
@@ -35,6 +36,13 @@ GameSession::~GameSession() {
 }
 
 namespace {
+
+/// The authored name of an enumeration's value, as content writes it.
+template <class E> std::string EnumName(E value) {
+    for (const auto& [member, name] : EnumNames<E>::members)
+        if (member == value) return name;
+    return std::to_string(static_cast<int>(value));
+}
 
 LayerCollisionMatrix MatrixOf(const ProjectSettings& project) {
     return LayerCollisionMatrix::FromMasks(project.collisionMatrix);
@@ -166,6 +174,20 @@ void GameSession::TraceEvents() {
         level->LevelEnded.Subscribe([this](bool success) { trace_.Write("LevelEnded", {{"success", success}}); });
         level->WalletChanged.Subscribe([this](int gold, int diamonds) {
             trace_.Write("Wallet", {{"gold", gold}, {"diamonds", diamonds}});
+        });
+    }
+    if (auto* party = world_->service<game::PartyView>()) {
+        auto heroLine = [this](const char* type) {
+            return [this, type](game::HeroUnitCore& h) {
+                const glm::vec3 p = h.transform().position();
+                trace_.Write(type, {{"hero", h.gameObject().name}, {"heroType", EnumName(h.heroType)},
+                                    {"tier", EnumName(h.heroTier)}, {"position", {p.x, p.y, p.z}}});
+            };
+        };
+        party->HeroSpawnedEvent.Subscribe(heroLine("HeroSpawned"));
+        party->HeroUpgradedEvent.Subscribe(heroLine("HeroUpgraded"));
+        party->PowerUpGainedEvent.Subscribe([this](game::PowerUpController::PowerUpType t) {
+            trace_.Write("PowerUp", {{"powerUp", EnumName(t)}});
         });
     }
     if (auto* combat = world_->service<game::CombatEvents>()) {

@@ -189,6 +189,24 @@ TEST_F(SessionTest, ADragUpWalksTheLeaderAwayFromTheCameraAlongTheRoad) {
     EXPECT_LT(std::abs(end.x - start.x), 1.0f) << "and stayed on it";
 }
 
+TEST_F(SessionTest, TheTraceNamesEveryHeroTheLevelStartsWithAndTheWallet) {
+    Options o = Headless();
+    o.scene = 12; // level 10 on Easy: warrior, ranger, lancer
+    GameSession session;
+    Play(session, o, 0.5);
+    std::vector<std::string> heroes;
+    int wallets = 0;
+    for (const auto& line : Trace()) {
+        if (line["type"] == "HeroSpawned") heroes.push_back(line["heroType"].get<std::string>() + " " + line["tier"].get<std::string>());
+        if (line["type"] == "Wallet") {
+            ++wallets;
+            EXPECT_EQ(line["gold"], 0);
+        }
+    }
+    EXPECT_EQ(heroes, (std::vector<std::string>{"Warrior T1", "Ranger T1", "Lancer T1"}));
+    EXPECT_EQ(wallets, 1) << "read once when the level begins";
+}
+
 TEST_F(SessionTest, ABadInputTimelineStopsTheRunNamingItsLine) {
     Options o = Headless();
     o.inputFile = dir / "input.jsonl";
