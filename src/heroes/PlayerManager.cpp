@@ -88,9 +88,9 @@ const Ref<HeroUnitCore>& PlayerManager::PrefabOf(HeroType heroType) const {
     case HeroType::Warrior: return warriorPrefab;
     case HeroType::Lancer: return lancerPrefab;
     case HeroType::Wizard: return wizardPrefab;
-    case HeroType::Ranger: break;
+    case HeroType::Ranger: return rangerPrefab;
     }
-    return rangerPrefab;
+    return rangerPrefab; // not one of the four: the last of them
 }
 
 HeroUnitCore* PlayerManager::SpawnHero(HeroType heroType, const glm::vec3& pos) {
@@ -168,8 +168,7 @@ bool PlayerManager::TryUpgrade(HeroType upgradeType) {
         case HeroUnitCore::HeroTier::T2: {
             const auto* upgradable = dynamic_cast<const UpgradableHeroCore*>(hero);
             if (upgradable == nullptr || !upgradable->t3HeroPrefab) return false;
-            ReplaceWithTierThree(i);
-            return true;
+            return ReplaceWithTierThree(i);
         }
         case HeroUnitCore::HeroTier::T3: return false;
         }
@@ -181,13 +180,13 @@ bool PlayerManager::TryUpgrade(HeroType upgradeType) {
     return true;
 }
 
-void PlayerManager::ReplaceWithTierThree(std::size_t index) {
+bool PlayerManager::ReplaceWithTierThree(std::size_t index) {
     auto& old = static_cast<UpgradableHeroCore&>(*party[index]);
     const Transform& pose = old.transform();
     const glm::vec3 position = pose.position();
     GameObject& copyObject = world().Instantiate(old.t3HeroPrefab->gameObject(), position, pose.rotation());
     HeroUnitCore* copy = copyObject.GetComponent<HeroUnitCore>();
-    if (copy == nullptr) return;
+    if (copy == nullptr) return false;
     copy->DeathEvent.Subscribe(this, &PlayerManager::OnHeroDeath);
     if (UnitMover* m = copy->mover.get()) m->Warp(position);
 
@@ -214,6 +213,7 @@ void PlayerManager::ReplaceWithTierThree(std::size_t index) {
     PlaySound(t3Sound);
     ShowUpgradeIndicator(true, *copy);
     view_->HeroUpgradedEvent.Raise(*copy);
+    return true;
 }
 
 void PlayerManager::Join(HeroType heroType) {

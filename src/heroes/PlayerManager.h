@@ -101,7 +101,8 @@ private:
     /// The follower at `index` (>= 1) walks to that index's slot behind the leader.
     void AssignSlot(std::size_t index);
     void SetLeader(HeroUnitCore* hero);
-    void ReplaceWithTierThree(std::size_t index);
+    /// The T2 hero at `index` by a copy of its T3 template; false if the template has no hero.
+    bool ReplaceWithTierThree(std::size_t index);
     void Join(HeroType heroType);
     void ShowUpgradeIndicator(bool isT2, HeroUnitCore& hero);
     void PlaySound(const Ref<AudioClipAsset>& clip);

@@ -94,36 +94,53 @@ struct HeroesFixture : CombatFixture {
         ASSERT_TRUE(BuildNavMesh(*world, error)) << error;
     }
 
-    ParticleSystem& Effect(const std::string& name, Transform& parent) {
-        auto* p = Object(name, parent.position(), 0, &parent).AddComponent<ParticleSystem>();
+    /// A particle system below `parent`, in the parent's world, that waits to be played.
+    static ParticleSystem& Effect(const std::string& name, Transform& parent) {
+        auto* p = Make(parent.gameObject().world(), name, parent.position(), 0, &parent).AddComponent<ParticleSystem>();
         p->playOnAwake = false;
         return *p;
     }
 
     /// A tier-1 hero built as its template would be, every part in place before any creation hook.
     TestHero Hero(const std::string& name, const HeroSpec& spec = {}) {
-        TestHero h;
         World::BuildScope scope(*world);
-        GameObject& g = Object(name, spec.at, kHeroLayer);
+        TestHero h = BuildHero(*world, name, spec);
+        if (spec.sight > 0.0f) h.brain->unitSensor = &SphereSensor(name + "Sight", h.object().transform(), spec.at, spec.sight);
+        return h;
+    }
+    /// The same hero as a template in the asset world, for the party to copy (`sight` is ignored:
+    /// a template's brain finds nobody). Nothing of it is ever created or stepped.
+    TestHero HeroTemplate(const std::string& name, const HeroSpec& spec = {}) { return BuildHero(assets, name, spec); }
+
+    static GameObject& Make(World& w, const std::string& name, const glm::vec3& position, int layer = 0,
+                            Transform* parent = nullptr) {
+        GameObject& g = w.CreateObject(name, parent);
+        g.transform().SetPosition(position);
+        g.SetLayer(layer);
+        return g;
+    }
+
+    TestHero BuildHero(World& w, const std::string& name, const HeroSpec& spec) {
+        TestHero h;
+        GameObject& g = Make(w, name, spec.at, kHeroLayer);
         g.AddComponent<SphereCollider>()->radius = 0.5f;
         g.AddComponent<NavMeshAgent>();
         h.brain = g.AddComponent<HeroBrain>();
         h.brain->obstacleLayers = Mask(kWallLayer);
-        if (spec.sight > 0.0f) h.brain->unitSensor = &SphereSensor(name + "Sight", g.transform(), spec.at, spec.sight);
         h.mover = g.AddComponent<HeroUnitMover>();
         h.mover->moveSpeed = spec.moveSpeed;
         h.attack = g.AddComponent<MeleeAttack>();
         h.attack->damage = spec.damage; // no attack sensor: it never fires
         g.AddComponent<UnitVFX>();
 
-        h.model = &Object(name + "Model", spec.at, kHeroLayer, &g.transform());
+        h.model = &Make(w, name + "Model", spec.at, kHeroLayer, &g.transform());
         h.model->AddComponent<Animator>();
         h.body = h.model->AddComponent<Renderer>();
 
-        GameObject& powers = Object(name + "PowerUps", spec.at, kHeroLayer, &g.transform());
-        h.bubble = &Object(name + "Bubble", spec.at, kHeroLayer, &powers.transform());
+        GameObject& powers = Make(w, name + "PowerUps", spec.at, kHeroLayer, &g.transform());
+        h.bubble = &Make(w, name + "Bubble", spec.at, kHeroLayer, &powers.transform());
         h.bubble->SetActive(false);
-        h.trails = &Object(name + "Trails", spec.at, kHeroLayer, &powers.transform());
+        h.trails = &Make(w, name + "Trails", spec.at, kHeroLayer, &powers.transform());
         h.trails->SetActive(false);
         h.shieldForm = &Effect(name + "ShieldForm", powers.transform());
         h.warmongerBurst = &Effect(name + "WarmongerBurst", powers.transform());
@@ -136,10 +153,10 @@ struct HeroesFixture : CombatFixture {
         h.powerUps->warmongerActivationEffect = h.warmongerBurst;
         h.powerUps->warmongerEffects = {h.warmongerGlow};
 
-        GameObject& bar = Object(name + "Bar", spec.at, 0, &g.transform());
-        GameObject& fills = Object(name + "Fills", spec.at, 0, &bar.transform());
-        h.healthFill = Object(name + "Health", spec.at, 0, &fills.transform()).AddComponent<Image>();
-        h.shieldFill = Object(name + "Shield", spec.at, 0, &fills.transform()).AddComponent<Image>();
+        GameObject& bar = Make(w, name + "Bar", spec.at, 0, &g.transform());
+        GameObject& fills = Make(w, name + "Fills", spec.at, 0, &bar.transform());
+        h.healthFill = Make(w, name + "Health", spec.at, 0, &fills.transform()).AddComponent<Image>();
+        h.shieldFill = Make(w, name + "Shield", spec.at, 0, &fills.transform()).AddComponent<Image>();
         auto* hpBar = bar.AddComponent<HPBarController>();
         hpBar->fillImage = h.healthFill;
         hpBar->shieldImage = h.shieldFill;

@@ -1,5 +1,6 @@
 #include "HeroesFixture.h"
 
+#include "heroes/PlayerManager.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/fx/FxSystem.h"
@@ -109,6 +110,44 @@ TEST_F(HeroTemplatesTest, AHeroTemplateLoadsItsAuthoredFieldsAndNamesItsTierThre
     Frames(1);
     EXPECT_EQ(successor->mover->moveSpeed, 5.0f);
     EXPECT_EQ(successor->mover->navAgent()->stoppingDistance, 1.0f);
+    world.reset(); // before the library that holds the templates
+}
+
+// The party as a level scene authors it: its heroes come from the type's templates, the first
+// at the spawn point, and the input curve and starting list load as written.
+TEST_F(HeroTemplatesTest, AnAuthoredPartyBuildsItsStartingHeroesFromTheTemplatesItNames) {
+    const auto hero = [](const char* type) {
+        return std::string(R"({"name": ")") + type + R"(", "layer": "Hero", "components": [
+            {"type": "NavMeshAgent"}, {"type": "HeroBrain"}, {"type": "HeroUnitMover"},
+            {"type": "UpgradableHeroCore", "fields": {"heroType": ")" + type + R"("}} ]})";
+    };
+    ContentFiles files{
+        {"project.json", Project()},
+        {"templates/heroes/Warrior.json", hero("Warrior")},
+        {"templates/heroes/Ranger.json", hero("Ranger")},
+        {"scenes/Main.json", R"({"name": "Main", "objects": [
+            {"name": "Spawn", "position": [4, 0, -1]},
+            {"name": "Party", "components": [{"type": "PlayerManager", "fields": {
+                "spawnPosition": "Spawn",
+                "inputCurve": {"keys": [[0, 0, 0, 0], [0.5, 1, 0, 0]]},
+                "startingHeroes": ["Ranger", "Warrior"],
+                "warriorPrefab": {"template": "heroes/Warrior"},
+                "rangerPrefab": {"template": "heroes/Ranger"}}}]} ]})"},
+    };
+    auto lib = ContentLibrary::LoadFiles(files);
+    ASSERT_TRUE(lib->ok()) << lib->errors()[0].ToString();
+    world->SetBuildList(lib->SceneEntries());
+    ASSERT_TRUE(world->LoadScene(0));
+
+    auto* pm = world->FindObjectOfType<PlayerManager>();
+    ASSERT_NE(pm, nullptr);
+    EXPECT_EQ(pm->inputCurve.Evaluate(0.5f), 1.0f);
+    ASSERT_EQ(pm->party.size(), 2u);
+    EXPECT_EQ(pm->party[0]->heroType, HeroType::Ranger);
+    EXPECT_EQ(pm->party[1]->heroType, HeroType::Warrior);
+    EXPECT_EQ(pm->party[0]->transform().position(), glm::vec3(4, 0, -1));
+    EXPECT_EQ(pm->party[1]->transform().position(), glm::vec3(2, 0, -1));
+    EXPECT_EQ(pm->party[1]->heroBrain->followTarget.get(), pm->party[0].get());
     world.reset(); // before the library that holds the templates
 }
 
