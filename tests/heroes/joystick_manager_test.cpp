@@ -1,5 +1,6 @@
 #include "heroes/JoystickManager.h"
 
+#include "flow/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "ui/PauseMenuController.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,26 @@ TEST_F(JoystickTest, SwitchingOnFadesInPausingHidesAtOnceResumingShowsAtOnce) {
     joystick->OnPause(false);
     EXPECT_EQ(group->alpha(), 0.0f);
     joystick->OnPause(true);
+    EXPECT_EQ(group->alpha(), 1.0f);
+}
+
+TEST_F(JoystickTest, TheLevelsStartSwitchesItOnAndThePauseMenuHidesAndShowsIt) {
+    GameManager* gm = nullptr;
+    PauseMenuController* pause = nullptr;
+    {
+        World::BuildScope scope(world);
+        gm = world.CreateObject("GameManager").AddComponent<GameManager>();
+        pause = world.CreateObject("Pause").AddComponent<PauseMenuController>();
+    }
+    Frames(1); // the joystick subscribes on its first frame
+    ASSERT_FALSE(joystick->isActive);
+    gm->LevelStartedEvent.Raise();
+    EXPECT_TRUE(joystick->isActive);
+    Frames(40);
+    EXPECT_EQ(group->alpha(), 1.0f);
+    pause->PauseEvent.Raise(false);
+    EXPECT_EQ(group->alpha(), 0.0f);
+    pause->PauseEvent.Raise(true);
     EXPECT_EQ(group->alpha(), 1.0f);
 }
 
