@@ -33,7 +33,7 @@ using HeroTier = HeroUnitCore::HeroTier;
 using PowerUpType = PowerUpController::PowerUpType;
 
 /// What a test hero is made of.
-struct HeroSpec {
+struct HeroOptions {
     HeroType type = HeroType::Warrior;
     glm::vec3 at{0.0f};
     float maxHP = 60.0f;
@@ -102,15 +102,15 @@ struct HeroesFixture : CombatFixture {
     }
 
     /// A tier-1 hero built as its template would be, every part in place before any creation hook.
-    TestHero Hero(const std::string& name, const HeroSpec& spec = {}) {
+    TestHero Hero(const std::string& name, const HeroOptions& options = {}) {
         World::BuildScope scope(*world);
-        TestHero h = BuildHero(*world, name, spec);
-        if (spec.sight > 0.0f) h.brain->unitSensor = &SphereSensor(name + "Sight", h.object().transform(), spec.at, spec.sight);
+        TestHero h = BuildHero(*world, name, options);
+        if (options.sight > 0.0f) h.brain->unitSensor = &SphereSensor(name + "Sight", h.object().transform(), options.at, options.sight);
         return h;
     }
     /// The same hero as a template in the asset world, for the party to copy (`sight` is ignored:
     /// a template's brain finds nobody). Nothing of it is ever created or stepped.
-    TestHero HeroTemplate(const std::string& name, const HeroSpec& spec = {}) { return BuildHero(assets, name, spec); }
+    TestHero HeroTemplate(const std::string& name, const HeroOptions& options = {}) { return BuildHero(assets, name, options); }
 
     static GameObject& Make(World& w, const std::string& name, const glm::vec3& position, int layer = 0,
                             Transform* parent = nullptr) {
@@ -120,27 +120,27 @@ struct HeroesFixture : CombatFixture {
         return g;
     }
 
-    TestHero BuildHero(World& w, const std::string& name, const HeroSpec& spec) {
+    TestHero BuildHero(World& w, const std::string& name, const HeroOptions& options) {
         TestHero h;
-        GameObject& g = Make(w, name, spec.at, kHeroLayer);
+        GameObject& g = Make(w, name, options.at, kHeroLayer);
         g.AddComponent<SphereCollider>()->radius = 0.5f;
         g.AddComponent<NavMeshAgent>();
         h.brain = g.AddComponent<HeroBrain>();
         h.brain->obstacleLayers = Mask(kWallLayer);
         h.mover = g.AddComponent<HeroUnitMover>();
-        h.mover->moveSpeed = spec.moveSpeed;
+        h.mover->moveSpeed = options.moveSpeed;
         h.attack = g.AddComponent<MeleeAttack>();
-        h.attack->damage = spec.damage; // no attack sensor: it never fires
+        h.attack->damage = options.damage; // no attack sensor: it never fires
         g.AddComponent<UnitVFX>();
 
-        h.model = &Make(w, name + "Model", spec.at, kHeroLayer, &g.transform());
+        h.model = &Make(w, name + "Model", options.at, kHeroLayer, &g.transform());
         h.model->AddComponent<Animator>();
         h.body = h.model->AddComponent<Renderer>();
 
-        GameObject& powers = Make(w, name + "PowerUps", spec.at, kHeroLayer, &g.transform());
-        h.bubble = &Make(w, name + "Bubble", spec.at, kHeroLayer, &powers.transform());
+        GameObject& powers = Make(w, name + "PowerUps", options.at, kHeroLayer, &g.transform());
+        h.bubble = &Make(w, name + "Bubble", options.at, kHeroLayer, &powers.transform());
         h.bubble->SetActive(false);
-        h.trails = &Make(w, name + "Trails", spec.at, kHeroLayer, &powers.transform());
+        h.trails = &Make(w, name + "Trails", options.at, kHeroLayer, &powers.transform());
         h.trails->SetActive(false);
         h.shieldForm = &Effect(name + "ShieldForm", powers.transform());
         h.warmongerBurst = &Effect(name + "WarmongerBurst", powers.transform());
@@ -153,10 +153,10 @@ struct HeroesFixture : CombatFixture {
         h.powerUps->warmongerActivationEffect = h.warmongerBurst;
         h.powerUps->warmongerEffects = {h.warmongerGlow};
 
-        GameObject& bar = Make(w, name + "Bar", spec.at, 0, &g.transform());
-        GameObject& fills = Make(w, name + "Fills", spec.at, 0, &bar.transform());
-        h.healthFill = Make(w, name + "Health", spec.at, 0, &fills.transform()).AddComponent<Image>();
-        h.shieldFill = Make(w, name + "Shield", spec.at, 0, &fills.transform()).AddComponent<Image>();
+        GameObject& bar = Make(w, name + "Bar", options.at, 0, &g.transform());
+        GameObject& fills = Make(w, name + "Fills", options.at, 0, &bar.transform());
+        h.healthFill = Make(w, name + "Health", options.at, 0, &fills.transform()).AddComponent<Image>();
+        h.shieldFill = Make(w, name + "Shield", options.at, 0, &fills.transform()).AddComponent<Image>();
         auto* hpBar = bar.AddComponent<HPBarController>();
         hpBar->fillImage = h.healthFill;
         hpBar->shieldImage = h.shieldFill;
@@ -165,13 +165,13 @@ struct HeroesFixture : CombatFixture {
         h.upgradeEffect = &Effect(name + "Upgrade", g.transform());
         h.spawnEffect = &Effect(name + "Spawn", g.transform());
         h.core = g.AddComponent<UpgradableHeroCore>();
-        h.core->maxHP = spec.maxHP;
-        h.core->maxShield = spec.maxShield;
-        h.core->freeSpeed = spec.freeSpeed;
-        h.core->lockedSpeed = spec.lockedSpeed;
-        h.core->heroType = spec.type;
-        h.core->startWithPulse = spec.startWithPulse;
-        h.core->accentColor = spec.accent;
+        h.core->maxHP = options.maxHP;
+        h.core->maxShield = options.maxShield;
+        h.core->freeSpeed = options.freeSpeed;
+        h.core->lockedSpeed = options.lockedSpeed;
+        h.core->heroType = options.type;
+        h.core->startWithPulse = options.startWithPulse;
+        h.core->accentColor = options.accent;
         h.core->upgradeEffect = h.upgradeEffect;
         h.core->spawnEffect = h.spawnEffect;
         return h;

@@ -22,13 +22,13 @@ struct HeroUnitCoreTest : HeroesFixture {
 
 TEST_F(HeroUnitCoreTest, WalksAtItsLockedSpeedWhileItsBrainHasATargetUnderTheMultiplierInForce) {
     ListenToTargets();
-    HeroSpec spec;
-    spec.type = HeroType::Ranger;
-    spec.freeSpeed = 4.0f;
-    spec.lockedSpeed = 2.0f;
-    spec.sight = 5.0f;
-    spec.moveSpeed = 9.0f; // the mover's authored speed gives way to the free speed on the first frame
-    TestHero h = Hero("Ranger", spec);
+    HeroOptions options;
+    options.type = HeroType::Ranger;
+    options.freeSpeed = 4.0f;
+    options.lockedSpeed = 2.0f;
+    options.sight = 5.0f;
+    options.moveSpeed = 9.0f; // the mover's authored speed gives way to the free speed on the first frame
+    TestHero h = Hero("Ranger", options);
     EXPECT_EQ(h.core->heroBrain.get(), h.brain);
     EXPECT_EQ(h.core->powerUpController.get(), h.powerUps);
 
