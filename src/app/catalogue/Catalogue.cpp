@@ -3,6 +3,7 @@
 #include "audio/AudioTypes.h"
 #include "combat/CombatTypes.h"
 #include "course/CourseTypes.h"
+#include "course/track/TrackTypes.h"
 #include "economy/EconomyTypes.h"
 #include "effects/EffectsTypes.h"
 #include "flow/FlowTypes.h"
@@ -53,6 +54,7 @@ void RegisterEverything() {
     game::RegisterHeroesTypes();
     game::RegisterEconomyTypes();
     game::RegisterHudTypes();
+    game::RegisterTrackTypes();
 }
 
 } // namespace br::app
