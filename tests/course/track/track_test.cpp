@@ -7,6 +7,8 @@
 #include "heroes/HeroUnitCore.h"
 #include "heroes/PartyView.h"
 #include "platform/camera/SmoothPath.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/math/MathUtil.h"
 #include "platform/runtime/StandardServices.h"
 
@@ -313,6 +315,39 @@ TEST(SimpleFollowTest, KeepsItsCreationOffsetFromTheTargetAndItsOwnRotation) {
     world.Step(kDt);
     ExpectNear(follow->transform().position(), {-2, 7, 6});
     ExpectSameRotation(follow->transform().rotation(), math::Euler({0, 30, 0}));
+}
+
+TEST(ShippedTrackTest, TheTemplatesRigStartsBehindTheHeroAndFollowsItDownTheRoad) {
+    app::RegisterEverything();
+    std::unique_ptr<ContentLibrary> lib = ContentLibrary::Load(BR_CONTENT_DIR);
+    for (const ContentError& e : lib->errors()) ADD_FAILURE() << e.ToString();
+    const GameObject* original = lib->FindTemplate("course/Track");
+    ASSERT_NE(original, nullptr);
+    {
+        World world;
+        AddStandardServices(world, {.console = ConsoleKind::Memory});
+        app::AddGameServices(world);
+        auto* gm = world.CreateObject("GameManager").AddComponent<GameManager>();
+        GameObject& heroObject = world.CreateObject("Hero");
+        heroObject.transform().SetPosition({1, 0, 0});
+        PartyView::Of(world).activeHero = heroObject.AddComponent<HeroUnitCore>();
+        world.Instantiate(*original);
+        auto* rig = CamPathFollower::instance(world);
+        auto* track = LevelTrackManager::instance(world);
+        ASSERT_NE(rig, nullptr);
+        ASSERT_NE(track, nullptr);
+        ASSERT_NE(track->path.get(), nullptr) << "the road is the path on the track's own object";
+        EXPECT_NE(rig->GetComponent<VirtualCamera>(), nullptr) << "the rig carries the game view it moves";
+
+        world.Step(kDt);
+        const glm::vec3 start = rig->transform().position();
+        EXPECT_GT(start.y, 1.0f) << "above the hero";
+        EXPECT_LT(start.z, 0.0f) << "behind it, down a road that runs along +Z";
+        gm->StartGame();
+        heroObject.transform().SetPosition({1, 0, 20});
+        for (int i = 0; i < 300; ++i) world.Step(kDt);
+        ExpectNear(rig->transform().position() - start, {0, 0, 20}, 1e-2f);
+    }
 }
 
 } // namespace
