@@ -5,6 +5,7 @@
 #include "course/CourseTypes.h"
 #include "economy/EconomyTypes.h"
 #include "effects/EffectsTypes.h"
+#include "enemies/EnemiesTypes.h"
 #include "flow/FlowTypes.h"
 #include "heroes/HeroesTypes.h"
 #include "pooling/PoolingTypes.h"
@@ -53,6 +54,7 @@ void RegisterEverything() {
     game::RegisterHeroesTypes();
     game::RegisterEconomyTypes();
     game::RegisterHudTypes();
+    game::RegisterEnemiesTypes();
 }
 
 } // namespace br::app
