@@ -116,9 +116,10 @@ TEST_F(Skirmish, HitsLandAtTheCooldownsRhythmUntilTheWeakerUnitDies) {
     }
     std::map<std::string, std::vector<double>> hits;
     for (auto& e : Trace("UnitDamaged")) hits[e["unit"]].push_back(e["t"].get<double>());
-    // Red takes 3 per hit from 12: the fourth hit kills it. Hits come one cooldown (1.5 s, counted
-    // down in whole frames) apart.
-    ASSERT_EQ(hits["Red"].size(), 4u);
+    // A fresh player is on Easy, where the troll's brain starts it at three quarters of its 12:
+    // Red takes 3 per hit from 9, and the third hit kills it. Hits come one cooldown (1.5 s,
+    // counted down in whole frames) apart.
+    ASSERT_EQ(hits["Red"].size(), 3u);
     for (std::size_t i = 1; i < hits["Red"].size(); ++i) {
         const double gap = hits["Red"][i] - hits["Red"][i - 1];
         EXPECT_GE(gap, 1.5 - 1e-6);

@@ -6,6 +6,7 @@
 #include "course/track/TrackTypes.h"
 #include "economy/EconomyTypes.h"
 #include "effects/EffectsTypes.h"
+#include "enemies/EnemiesTypes.h"
 #include "flow/FlowTypes.h"
 #include "heroes/HeroesTypes.h"
 #include "pooling/PoolingTypes.h"
@@ -55,6 +56,7 @@ void RegisterEverything() {
     game::RegisterEconomyTypes();
     game::RegisterHudTypes();
     game::RegisterTrackTypes();
+    game::RegisterEnemiesTypes();
 }
 
 } // namespace br::app

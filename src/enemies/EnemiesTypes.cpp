@@ -1,0 +1,21 @@
+#include "enemies/EnemiesTypes.h"
+
+#include "enemies/EnemyBrain.h"
+#include "enemies/EnemyPulser.h"
+#include "enemies/NPCAnimator.h"
+#include "enemies/PatrolController.h"
+#include "enemies/WaypointController.h"
+#include "platform/core/Reflection.h"
+
+namespace br::game {
+
+void RegisterEnemiesTypes() {
+    auto& r = TypeRegistry::Get();
+    r.Register<EnemyBrain>();
+    r.Register<PatrolController>();
+    r.Register<WaypointController>();
+    r.Register<EnemyPulser>();
+    r.Register<NPCAnimator>();
+}
+
+} // namespace br::game

@@ -1,0 +1,5 @@
+#pragma once
+namespace br::game {
+/// Registers the enemy component types with the type registry.
+void RegisterEnemiesTypes();
+} // namespace br::game
