@@ -6,6 +6,7 @@
 #include "units/HPBarController.h"
 #include "units/SensorShifter.h"
 #include "units/SphereSensorPrimitive.h"
+#include "units/StatusEffectController.h"
 #include "units/UnitAnimator.h"
 #include "units/UnitCollisionSignaller.h"
 #include "units/UnitCore.h"
@@ -28,6 +29,7 @@ void RegisterUnitTypes() {
     r.Register<UnitAnimator>();
     r.Register<UnitVFX>();
     r.Register<FootstepController>();
+    r.Register<StatusEffectController>();
 }
 
 } // namespace br::game

@@ -3,6 +3,10 @@
 #include "app/catalogue/GameServices.h"
 #include "audio/SoundManager.h"
 #include "flow/LevelEvents.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "ui/ButtonAction.h"
@@ -208,6 +212,55 @@ TEST(TutorialController, HintsFollowTheTwoZonesInOrder) {
     EXPECT_FALSE(zone2.activeSelf());
     run(0.5);
     EXPECT_FLOAT_EQ(tut2->alpha(), 0.0f);
+}
+
+
+// As the tutorial scene builds it: the zones are child triggers of the controller's object, which
+// is one still body with them, so the relay beside the controller hears a hero walking into each.
+TEST(TutorialController, AHeroWalkingIntoAChildZoneReachesTheControllersRelay) {
+    constexpr int kHeroLayer = 6;
+    World world;
+    AddStandardServices(world);
+    app::AddGameServices(world);
+    RegisterUiTypes();
+    TutorialController* tutorial = nullptr;
+    GameObject *zone1 = nullptr, *zone2 = nullptr;
+    {
+        World::BuildScope scope(world);
+        GameObject& owner = world.CreateObject("Tutorial");
+        owner.AddComponent<Rigidbody>()->isKinematic = true;
+        owner.AddComponent<UnitCollisionSignaller>()->collisionMask = LayerMask{1u << kHeroLayer};
+        tutorial = owner.AddComponent<TutorialController>();
+        auto zone = [&](const char* name, float x) {
+            GameObject& z = world.CreateObject(name, &owner.transform());
+            z.transform().SetPosition({x, 0, 0});
+            auto* box = z.AddComponent<BoxCollider>();
+            box->isTrigger = true;
+            box->size = glm::vec3(2.0f);
+            return &z;
+        };
+        zone1 = zone("FirstZone", 5.0f);
+        zone2 = zone("SecondZone", 10.0f);
+        zone2->SetActive(false);
+        tutorial->firstCollider = zone1;
+        tutorial->secondCollider = zone2;
+    }
+    GameObject& hero = world.CreateObject("Hero");
+    hero.SetLayer(kHeroLayer);
+    hero.AddComponent<SphereCollider>()->radius = 0.5f;
+    hero.AddComponent<UnitCore>();
+    auto walkTo = [&](float x) {
+        hero.transform().SetPosition({x, 0, 0});
+        world.Step(test::kFrame);
+    };
+    walkTo(0.0f);
+    EXPECT_TRUE(tutorial->first);
+    walkTo(5.0f);
+    EXPECT_FALSE(tutorial->first);
+    EXPECT_FALSE(zone1->activeSelf());
+    EXPECT_TRUE(zone2->activeSelf());
+    walkTo(10.0f);
+    EXPECT_FALSE(zone2->activeSelf());
 }
 
 } // namespace

@@ -65,23 +65,41 @@ void ContactTracker::Report() {
     for (const Touch& p : current_) previous_.push_back(p.key);
 
     // Every report checks again that both colliders are still there, and a collider that left the
-    // world takes its remaining reports of this frame with it.
+    // world takes its remaining reports of this frame with it. Each side's own object hears first,
+    // then the object of the rigid body it belongs to, if that is another one.
     for (const Began& e : began_) {
         const auto firstOrder = static_cast<std::uint32_t>(e.key >> 32);
         const auto secondOrder = static_cast<std::uint32_t>(e.key & 0xFFFFFFFFu);
-        for (int side = 0; side < 2; ++side) {
-            Collider* a = e.first.get();
-            Collider* b = e.second.get();
-            if (!a || !b || !Joined(*a, firstOrder) || !Joined(*b, secondOrder)) break;
-            Collider& self = side == 0 ? *a : *b;
-            Collider& other = side == 0 ? *b : *a;
-            GameObject& g = self.gameObject();
-            for (std::size_t k = 0; k < g.components().size(); ++k) {
-                Component* c = g.components()[k].get();
-                if (c->isActiveAndEnabled()) c->OnTriggerEnter(other);
-            }
+        auto bothJoined = [&] {
+            const Collider* a = e.first.get();
+            const Collider* b = e.second.get();
+            return a && b && Joined(*a, firstOrder) && Joined(*b, secondOrder);
+        };
+        for (int side = 0; side < 2 && bothJoined(); ++side) {
+            Collider& self = side == 0 ? *e.first.get() : *e.second.get();
+            Collider& other = side == 0 ? *e.second.get() : *e.first.get();
+            Tell(self.gameObject(), other);
+            if (!bothJoined()) break;
+            if (GameObject* body = CompoundOwner(self)) Tell(*body, other);
         }
     }
+}
+
+void ContactTracker::Tell(GameObject& g, Collider& other) {
+    for (std::size_t k = 0; k < g.components().size(); ++k) {
+        Component* c = g.components()[k].get();
+        if (c->isActiveAndEnabled()) c->OnTriggerEnter(other);
+    }
+}
+
+GameObject* ContactTracker::CompoundOwner(Collider& c) {
+    const ColliderBody* cb = c.body_.get();
+    // Most colliders belong to no body, and a body's own shape is on the body's object: no walk.
+    if (!cb || cb->rigidRoot == 0 || cb->body) return nullptr;
+    GameObject& own = c.gameObject();
+    for (GameObject* at = &own; at; at = at->parentObject())
+        if (const Rigidbody* r = at->GetComponent<Rigidbody>(); r && r->enabled()) return at == &own ? nullptr : at;
+    return nullptr;
 }
 
 bool Touching(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {

@@ -17,6 +17,10 @@
 // Pairs that begin in the same frame are reported in the order in which their colliders joined
 // the world (the earlier-joined collider of each pair first, pairs sorted by that collider, then by
 // the other). For each pair, the behaviours of the earlier-joined collider's object hear first.
+// A rigid body and the colliders on objects below it are one compound: a contact of a collider
+// below a body is told to the body's object as well, right after the collider's own object and
+// with the same other collider, once per pair (a zone made of several child triggers hears, on its
+// body, a unit that walks into each of them).
 //
 // Queries see the world as of the last contact phase, plus colliders that joined since (they join
 // at their pose of that moment). Call SyncTransforms to see moves made since.

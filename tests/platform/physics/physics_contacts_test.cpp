@@ -272,5 +272,73 @@ TEST(PhysicsContacts, ATriggerOnAMovingBodyFallingOntoAUnitReportsIt) {
     EXPECT_LT(drop.transform().position().y, 0.0f) << "a trigger falls through what it touches";
 }
 
+
+// A kinematic body with a contact log, as a parent for child colliders.
+GameObject& KinematicBody(PhysicsScene& s, const std::string& name, const glm::vec3& p, Transform* parent = nullptr) {
+    GameObject& g = s.Object(name, p, 0, parent);
+    g.AddComponent<test::ContactLog>()->log = &s.log;
+    g.AddComponent<Rigidbody>()->isKinematic = true;
+    return g;
+}
+
+TEST(PhysicsContacts, ABodysObjectHearsEveryContactOfTheCollidersBelowItOncePerPair) {
+    PhysicsScene s;
+    GameObject& zones = KinematicBody(s, "zones", {0, 0, 0});
+    // Two child triggers that overlap between x = 1 and x = 2.
+    s.With<BoxCollider>(s.Object("zoneA", {0, 0, 0}, 0, &zones.transform()), true).size = glm::vec3(4, 2, 2);
+    s.With<BoxCollider>(s.Object("zoneB", {3, 0, 0}, 0, &zones.transform()), true).size = glm::vec3(4, 2, 2);
+    // A unit whose collider is a child of its own body.
+    GameObject& hero = KinematicBody(s, "hero", {-5, 0, 0});
+    s.With<SphereCollider>(s.Object("feet", {-5, 0, 0}, 0, &hero.transform())).radius = 0.25f;
+    s.physics.SyncTransforms();
+    s.Frames(1);
+    EXPECT_TRUE(s.log.empty()) << "the parts of one body never touch each other";
+
+    hero.transform().SetPosition({-1, 0, 0}); // into zoneA only
+    s.Frames(1);
+    EXPECT_EQ(s.log, (Names{"zoneA>feet", "zones>feet", "feet>zoneA", "hero>zoneA"}));
+    s.log.clear();
+    hero.transform().SetPosition({1.5f, 0, 0}); // into zoneB too, still in zoneA
+    s.Frames(1);
+    EXPECT_EQ(s.log, (Names{"zoneB>feet", "zones>feet", "feet>zoneB", "hero>zoneB"}));
+    s.log.clear();
+    hero.transform().SetPosition({1.6f, 0, 0});
+    s.Frames(3);
+    EXPECT_TRUE(s.log.empty()) << "staying in reports nothing";
+}
+
+TEST(PhysicsContacts, OnlyTheNearestEnabledBodyAboveAColliderHearsAndABodysOwnColliderTellsItOnce) {
+    PhysicsScene s;
+    GameObject& outer = KinematicBody(s, "outer", {0, 0, 0});
+    GameObject& inner = KinematicBody(s, "inner", {0, 0, 0}, &outer.transform());
+    inner.AddComponent<SphereCollider>()->isTrigger = true; // the body's own shape
+    GameObject& part = s.Object("part", {0, 0, 0}, 0, &inner.transform());
+    s.With<SphereCollider>(part, true);
+    auto& unit = s.Sphere("unit", {10, 0, 0}, 0.5f);
+    auto enter = [&] {
+        s.log.clear();
+        unit.transform().SetPosition({10, 0, 0});
+        s.Frames(1);
+        unit.transform().SetPosition({0, 0, 0});
+        s.Frames(1);
+        return s.log;
+    };
+    EXPECT_EQ(enter(), (Names{"inner>unit", "unit>inner", "part>unit", "inner>unit", "unit>part"}));
+    // Without the inner body both colliders are parts of the outer one.
+    inner.GetComponent<Rigidbody>()->SetEnabled(false);
+    EXPECT_EQ(enter(), (Names{"inner>unit", "outer>unit", "unit>inner", "part>unit", "outer>unit", "unit>part"}));
+}
+
+TEST(PhysicsContacts, APartThatSwitchesItselfOffTakesItsBodysReportWithIt) {
+    PhysicsScene s;
+    GameObject& zones = KinematicBody(s, "zones", {0, 0, 0});
+    GameObject& zone = s.Object("zone", {0, 0, 0}, 0, &zones.transform());
+    s.With<BoxCollider>(zone, true).size = glm::vec3(2);
+    zone.AddComponent<Reaction>()->kind = Reaction::Kind::DeactivateSelf;
+    s.Sphere("unit", {0, 0, 0}, 0.5f);
+    s.Frames(2);
+    EXPECT_EQ(s.log, (Names{"zone>unit"}));
+}
+
 } // namespace
 } // namespace br

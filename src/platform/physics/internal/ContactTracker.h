@@ -29,7 +29,10 @@ public:
     /// A broadphase pair that involves a trigger, met while Detect runs.
     void Pair(btCollisionObject* a, btCollisionObject* b);
     /// Calls OnTriggerEnter on both objects' behaviours for each pair that began with the last
-    /// Detect. Hooks may switch colliders off, deactivate or destroy objects and spawn new ones.
+    /// Detect, and on the behaviours of the object of the rigid body a side's collider sits below
+    /// (a body and the colliders below it are one compound, whose object hears every contact of
+    /// its parts, once per pair). Hooks may switch colliders off, deactivate or destroy objects and
+    /// spawn new ones.
     void Report();
 
 private:
@@ -45,6 +48,11 @@ private:
         Ref<Collider> second;
     };
     static bool Joined(const Collider& c, std::uint32_t order);
+    /// OnTriggerEnter(other) on every enabled behaviour of `g`, including ones added meanwhile.
+    static void Tell(GameObject& g, Collider& other);
+    /// The object of the nearest enabled rigid body above the collider's own object; null when the
+    /// collider belongs to no body or to one on its own object.
+    static GameObject* CompoundOwner(Collider& c);
 
     btCollisionWorld* world_ = nullptr; ///< the world Detect runs on, for the pairs' tests
     std::vector<Touch> current_;
