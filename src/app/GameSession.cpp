@@ -162,6 +162,9 @@ void GameSession::TraceEvents() {
         units->Damaged.Subscribe(unitLine("UnitDamaged"));
         units->Healed.Subscribe(unitLine("UnitHealed"));
         units->Died.Subscribe(unitLine("UnitDied"));
+        units->StatusApplied.Subscribe([this](game::UnitCore& u, game::StatusEffectController::StatusEffect e) {
+            trace_.Write("StatusEffect", {{"unit", u.gameObject().name}, {"kind", EnumName(e)}});
+        });
     }
     if (auto* level = world_->service<game::LevelEvents>()) {
         level->PausedChanged.Subscribe([this](bool paused) { trace_.Write("Pause", {{"paused", paused}}); });

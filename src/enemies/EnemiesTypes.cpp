@@ -2,6 +2,7 @@
 
 #include "enemies/EnemyBrain.h"
 #include "enemies/EnemyPulser.h"
+#include "enemies/IceQuakeSlow.h"
 #include "enemies/NPCAnimator.h"
 #include "enemies/PatrolController.h"
 #include "enemies/WaypointController.h"
@@ -16,6 +17,7 @@ void RegisterEnemiesTypes() {
     r.Register<WaypointController>();
     r.Register<EnemyPulser>();
     r.Register<NPCAnimator>();
+    r.Register<IceQuakeSlow>();
 }
 
 } // namespace br::game
