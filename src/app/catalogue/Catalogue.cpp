@@ -4,6 +4,7 @@
 #include "combat/CombatTypes.h"
 #include "course/CourseTypes.h"
 #include "economy/EconomyTypes.h"
+#include "economy/loot/LootTypes.h"
 #include "effects/EffectsTypes.h"
 #include "flow/FlowTypes.h"
 #include "heroes/HeroesTypes.h"
@@ -53,6 +54,7 @@ void RegisterEverything() {
     game::RegisterHeroesTypes();
     game::RegisterEconomyTypes();
     game::RegisterHudTypes();
+    game::RegisterLootTypes();
 }
 
 } // namespace br::app
