@@ -5,6 +5,7 @@
 #include "course/CourseTypes.h"
 #include "course/track/TrackTypes.h"
 #include "economy/EconomyTypes.h"
+#include "economy/loot/LootTypes.h"
 #include "effects/EffectsTypes.h"
 #include "enemies/EnemiesTypes.h"
 #include "flow/FlowTypes.h"
@@ -57,6 +58,7 @@ void RegisterEverything() {
     game::RegisterHudTypes();
     game::RegisterTrackTypes();
     game::RegisterEnemiesTypes();
+    game::RegisterLootTypes();
 }
 
 } // namespace br::app

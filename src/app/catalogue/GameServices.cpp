@@ -1,6 +1,7 @@
 #include "app/catalogue/GameServices.h"
 
 #include "combat/CombatEvents.h"
+#include "economy/loot/LootEvents.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
@@ -13,6 +14,7 @@ void AddGameServices(World& world) {
     world.AddService<game::LevelEvents>();
     world.AddService<game::PartyView>();
     world.AddService<game::CombatEvents>();
+    world.AddService<game::LootEvents>();
 }
 
 } // namespace br::app

@@ -11,6 +11,7 @@
 //   2. LevelEvents — level start and end, level panels, pause
 //   3. PartyView    — the active hero and the heroes' announcements to the HUD
 //   4. CombatEvents — projectile hits
+//   5. LootEvents   — drops, pickups, purchases and chest openings
 namespace br {
 class World;
 }
