@@ -6,6 +6,9 @@
 #include "app/TeeAudioDevice.h"
 #include "combat/CombatEvents.h"
 #include "combat/ProjectilePoolable.h"
+#include "economy/loot/BaseDroppable.h"
+#include "economy/loot/ChestController.h"
+#include "economy/loot/LootEvents.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "flow/ProgressData.h"
@@ -191,6 +194,18 @@ void GameSession::TraceEvents() {
         party->HeroUpgradedEvent.Subscribe(heroLine("HeroUpgraded"));
         party->PowerUpGainedEvent.Subscribe([this](game::PowerUpController::PowerUpType t) {
             trace_.Write("PowerUp", {{"powerUp", EnumName(t)}});
+        });
+    }
+    if (auto* loot = world_->service<game::LootEvents>()) {
+        loot->LootDropped.Subscribe([this](game::BaseDroppable& item) {
+            const glm::vec3 p = item.transform().position();
+            trace_.Write("LootDropped", {{"item", item.gameObject().name}, {"position", {p.x, p.y, p.z}}});
+        });
+        loot->Collected.Subscribe([this](game::LootKind kind, float amount) {
+            trace_.Write("Collected", {{"kind", EnumName(kind)}, {"amount", amount}});
+        });
+        loot->ChestOpened.Subscribe([this](game::ChestController& chest) {
+            trace_.Write("ChestOpened", {{"chest", chest.gameObject().name}});
         });
     }
     if (auto* combat = world_->service<game::CombatEvents>()) {
