@@ -40,13 +40,6 @@ GameSession::~GameSession() {
 
 namespace {
 
-/// The authored name of an enumeration's value, as content writes it.
-template <class E> std::string EnumName(E value) {
-    for (const auto& [member, name] : EnumNames<E>::members)
-        if (member == value) return name;
-    return std::to_string(static_cast<int>(value));
-}
-
 LayerCollisionMatrix MatrixOf(const ProjectSettings& project) {
     return LayerCollisionMatrix::FromMasks(project.collisionMatrix);
 }

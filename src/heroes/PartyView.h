@@ -4,14 +4,16 @@
 // chain, so heroes never call it: they raise these events and the HUD's controllers subscribe.
 //
 // The party (PlayerManager) keeps activeHero up to date and raises PowerUpGainedEvent,
-// HeroSpawnedEvent and HeroUpgradedEvent; each hero core raises HeroTargetEvent. Readers take the view once, on creation, with Of(world()). It
-// lives as long as its world, across scene loads, so it holds heroes by Ref (empty once a hero is
-// gone) and its subscriptions are tied to their subscribers.
+// HeroSpawnedEvent and HeroUpgradedEvent; each hero core raises HeroTargetEvent. Readers take the
+// view once, on creation, with Of(world()). It lives as long as its world, across scene loads, so
+// it holds heroes by Ref (empty once a hero is gone) and its subscriptions are tied to their
+// subscribers.
 #include "heroes/HeroUnitCore.h"
 #include "heroes/PowerUpController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
+#include "platform/core/WorldSetting.h"
 
 namespace br::game {
 
@@ -19,10 +21,7 @@ class PartyView final : public Service {
 public:
     /// The world's view. The game's services install it (app/catalogue/GameServices.h); a world set
     /// up without them gets one on first use, as the settings facade does.
-    static PartyView& Of(World& world) {
-        if (auto* view = world.service<PartyView>()) return *view;
-        return world.AddService<PartyView>();
-    }
+    static PartyView& Of(World& world) { return WorldSetting<PartyView>(world); }
 
     /// The hero the joystick steers; empty before the party has one and once it is gone.
     Ref<HeroUnitCore> activeHero;

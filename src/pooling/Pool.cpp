@@ -45,21 +45,13 @@ bool PoolQueue::Remove(const StandardPoolable* p) {
 
 // --- Pool ------------------------------------------------------------------------------------------
 
-namespace {
-const char* PoolTypeName(PoolType type) {
-    for (const auto& [value, name] : EnumNames<PoolType>::members)
-        if (value == type) return name;
-    return "?";
-}
-} // namespace
-
 Pool::Pool(const PoolRecipe& recipe, GameObject& managerObject)
     : poolType(recipe.poolType), poolablePrefab(recipe.poolablePrefab), world_(managerObject.world()) {
     const std::string prefabName = poolablePrefab ? poolablePrefab->name : std::string("(none)");
     GameObject& parent = world_.CreateObject(prefabName + "_Parent", &managerObject.transform());
     poolableParent = &parent;
     dryMessage_ = "No more inactive objects inside pool with parent: " + parent.name +
-                  ". Pool type: " + PoolTypeName(poolType);
+                  ". Pool type: " + EnumName(poolType, "?");
     for (int i = 0; i < recipe.startingPoolSize; ++i)
         if (!CreatePoolable()) break;
 }

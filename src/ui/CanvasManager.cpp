@@ -19,11 +19,7 @@ void CanvasManager::Describe(TypeBuilder<CanvasManager>& t) {
     t.Field("levelText", &CanvasManager::levelText);
 }
 
-const char* CanvasManager::PanelName(PanelType panel) {
-    for (const auto& [value, name] : EnumNames<PanelType>::members)
-        if (value == panel) return name;
-    return "";
-}
+const char* CanvasManager::PanelName(PanelType panel) { return EnumName(panel); }
 
 std::string CanvasManager::LevelCaption(int buildIndex) {
     if (buildIndex == kTutorialScene) return {};

@@ -84,15 +84,6 @@ struct HeroesFixture : CombatFixture {
 
     PartyView& party() { return PartyView::Of(*world); }
 
-    /// A 40 x 40 walkable floor with its top at y = 0.
-    void Floor() {
-        GameObject& g = Object("Floor", {0, -0.5f, 0});
-        auto* src = g.AddComponent<NavMeshSource>();
-        src->size = {40, 1, 40};
-        src->area = NavSourceArea::Walkable;
-        std::string error;
-        ASSERT_TRUE(BuildNavMesh(*world, error)) << error;
-    }
 
     /// A particle system below `parent`, in the parent's world, that waits to be played.
     static ParticleSystem& Effect(const std::string& name, Transform& parent) {

@@ -6,6 +6,8 @@
 #include "flow/GameManager.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/nav/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
@@ -64,6 +66,15 @@ struct UnitsFixture : ::testing::Test {
         auto* core = g.AddComponent<UnitCore>();
         physics->SyncTransforms();
         return *core;
+    }
+    /// A 40 x 40 walkable floor with its top at y = 0.
+    void Floor() {
+        GameObject& g = Object("Floor", {0, -0.5f, 0});
+        auto* src = g.AddComponent<NavMeshSource>();
+        src->size = {40, 1, 40};
+        src->area = NavSourceArea::Walkable;
+        std::string error;
+        ASSERT_TRUE(BuildNavMesh(*world, error)) << error;
     }
     BoxCollider& Wall(const std::string& name, const glm::vec3& position, const glm::vec3& size) {
         GameObject& g = Object(name, position, kWallLayer);

@@ -37,15 +37,6 @@ struct UnitMoverTest : UnitsFixture {
         g.SetActive(true);
         return *m;
     }
-    /// A 40 x 40 walkable floor with its top at y = 0.
-    void Floor() {
-        GameObject& g = Object("Floor", {0, -0.5f, 0});
-        auto* src = g.AddComponent<NavMeshSource>();
-        src->size = {40, 1, 40};
-        src->area = NavSourceArea::Walkable;
-        std::string error;
-        ASSERT_TRUE(BuildNavMesh(*world, error)) << error;
-    }
     static float Heading(const UnitMover& m) { return math::ToEuler(m.transform().rotation()).y; }
 };
 

@@ -49,6 +49,14 @@ namespace br {
 template <class E>
 struct EnumNames;
 
+/// The name `value` is authored under, or `fallback` for a value no member names (a number cast
+/// in from elsewhere).
+template <class E> const char* EnumName(E value, const char* fallback = "") {
+    for (const auto& [member, name] : EnumNames<E>::members)
+        if (member == value) return name;
+    return fallback;
+}
+
 /// Receives every Ref inside a component's fields.
 class RefVisitor {
 public:

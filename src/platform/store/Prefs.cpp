@@ -1,5 +1,6 @@
 #include "platform/store/Prefs.h"
 
+#include "platform/core/WorldSetting.h"
 #include "platform/store/MemorySettingsStore.h"
 
 namespace br {
@@ -10,9 +11,6 @@ Prefs::Prefs(SettingsStore& store) : store_(store) {}
 
 Prefs::~Prefs() = default;
 
-Prefs& Prefs::Of(World& world) {
-    if (Prefs* p = world.service<Prefs>()) return *p;
-    return world.AddService<Prefs>();
-}
+Prefs& Prefs::Of(World& world) { return WorldSetting<Prefs>(world); }
 
 } // namespace br
