@@ -9,12 +9,13 @@
 namespace br::game {
 
 void EnemyPulser::OnCreate() {
+    party_ = &PartyView::Of(world());
     if (UnitCore* unit = GetComponentInParent<UnitCore>()) unit->DamageEvent.Subscribe(this, &EnemyPulser::OnDamage);
     if (BaseBrain* brain = GetComponentInParent<BaseBrain>()) brain->UnitSensedEvent.Subscribe(this, &EnemyPulser::Pulse);
     timestamp = time().time;
 }
 
-void EnemyPulser::OnDamage(UnitCore& /*unit*/, float /*amount*/) { Pulse(PartyView::Of(world()).activeHero.get()); }
+void EnemyPulser::OnDamage(UnitCore& /*unit*/, float /*amount*/) { Pulse(party_->activeHero.get()); }
 
 void EnemyPulser::Pulse(UnitCore* target) {
     const double now = time().time;

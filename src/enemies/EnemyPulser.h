@@ -12,6 +12,8 @@
 
 namespace br::game {
 
+class PartyView;
+
 class UnitCore;
 
 class EnemyPulser final : public Behaviour {
@@ -33,6 +35,8 @@ protected:
 
 private:
     void OnDamage(UnitCore& unit, float amount);
+
+    PartyView* party_ = nullptr; // services outlive every object of their world
 };
 
 } // namespace br::game
