@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 
@@ -22,14 +24,33 @@ CLI::Validator NumberCheck(bool (*accept)(double), const char* expectation, cons
         },
         name);
 }
-CLI::Validator AtLeastOne() {
-    return NumberCheck([](double d) { return d >= 1.0 && d == static_cast<double>(static_cast<long long>(d)); },
-                       "a whole number of 1 or more", "N>=1");
+// A run is at most a day of game time: past that a typo (1e308) would run for ever.
+constexpr double kMaxRunSeconds = 86400.0;
+constexpr double kMaxRunFrames = 86400.0 * 60.0;
+CLI::Validator FrameCount() {
+    return NumberCheck([](double d) { return d >= 1.0 && d <= kMaxRunFrames && d == std::floor(d); },
+                       "a whole number of frames from 1 to 5184000 (a day at 60 a second)", "N");
+}
+CLI::Validator RunLength() {
+    return NumberCheck([](double d) { return d > 0.0 && d <= kMaxRunSeconds; },
+                       "seconds of game time above 0 and at most 86400 (a day)", "S");
+}
+/// Digits only, within 64 bits: "-1", "1e23" and 2^64 are not seeds (they used to wrap silently).
+CLI::Validator Seed() {
+    return CLI::Validator(
+        [](std::string& v) -> std::string {
+            std::uint64_t seed = 0;
+            const char* end = v.data() + v.size();
+            const bool digits = !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+            const auto [ptr, ec] = std::from_chars(v.data(), end, seed);
+            if (digits && ec == std::errc() && ptr == end) return {};
+            return "expected a whole number from 0 to 18446744073709551615, got '" + v + "'";
+        },
+        "SEED");
 }
 CLI::Validator Timestep() {
     return NumberCheck([](double d) { return d >= 1e-4 && d <= 1.0; }, "seconds per frame from 0.0001 to 1", "DT");
 }
-CLI::Validator Positive() { return NumberCheck([](double d) { return d > 0.0; }, "a number above 0", "S>0"); }
 /// "WxH" with both sides from 64 to 8192 pixels.
 bool ParseWindowSize(const std::string& v, int& w, int& h) {
     const auto x = v.find('x');
@@ -67,11 +88,11 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
     bool version = false;
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--headless", o.headless, "Run without a window on a fixed timestep, as fast as the machine allows");
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(AtLeastOne());
-    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(Positive());
+    cli.add_option("--frames", o.frames, "Stop after N frames (at most 5184000)")->check(FrameCount());
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time (at most 86400)")->check(RunLength());
     cli.add_option("--timestep", o.timestep, "Seconds per frame of a headless run (default 1/60)")
         ->check(Timestep());
-    cli.add_option("--seed", o.seed, "Seed of the global random source (default 1)");
+    cli.add_option("--seed", o.seed, "Seed of the global random source, 0 to 2^64-1 (default 1)")->check(Seed());
     cli.add_option("--data-dir", o.dataDir, "Folder of the settings store and the analytics outbox "
                                             "(default $XDG_DATA_HOME/bannerroad)");
     cli.add_option("--events", o.eventsFile, "Write an event trace (JSON Lines) to FILE");

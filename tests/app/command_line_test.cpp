@@ -46,12 +46,25 @@ TEST(CommandLine, BadValuesAndUnknownOptionsAreUsageErrors) {
         {"--frames", "-3"}, {"--frames", "0"},      {"--frames", "ten"}, {"--seconds", "0"},
         {"--timestep", "0"}, {"--timestep", "5"},   {"--seed", "x"},     {"--scene", "-1"},
         {"--bogus"},         {"--content", "/definitely/not/here"},
+        // Past a day of game time, and seeds that used to wrap to 2^64 - 1 without a word.
+        {"--seconds", "1e308"}, {"--seconds", "86401"}, {"--frames", "5184001"}, {"--frames", "2.5"},
+        {"--seed", "-1"},       {"--seed", "18446744073709551616"},              {"--seed", "1e23"},
+        {"--seed", "+5"},
     };
     for (const auto& args : bad) {
         ParseOutcome out = Parse(args);
         EXPECT_TRUE(out.exit) << args[0];
         EXPECT_EQ(out.exitCode, 2) << args[0];
     }
+}
+
+TEST(CommandLine, TheLimitsThemselvesAreAccepted) {
+    ParseOutcome out = Parse({"--seconds", "86400", "--seed", "18446744073709551615", "--frames", "5184000"});
+    ASSERT_FALSE(out.exit);
+    EXPECT_DOUBLE_EQ(*out.options.seconds, 86400.0);
+    EXPECT_EQ(out.options.seed, 18446744073709551615u);
+    EXPECT_EQ(*out.options.frames, 5184000u);
+    EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0u);
 }
 
 TEST(CommandLine, ErrorMessagesNameTheOption) {

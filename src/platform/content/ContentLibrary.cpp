@@ -3,6 +3,7 @@
 #include "platform/content/internal/ContentLoader.h"
 #include "platform/content/Curve.h"
 #include "platform/content/PoolRecipe.h"
+#include "platform/core/RegularFile.h"
 
 #include <fstream>
 #include <sstream>
@@ -88,14 +89,13 @@ std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path
             files[rel]; // known to exist (asset kinds may name it), never read
             continue;
         }
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in) {
-            readErrors.push_back({rel, "", "cannot be read"});
+        std::string text;
+        std::string why;
+        if (ReadRegularFile(p, text, why, kMaxFileBytes) != FileRead::Ok) {
+            readErrors.push_back({rel, "", "cannot be read: " + (why.empty() ? std::string("it vanished") : why)});
             continue;
         }
-        files[rel] = text.str();
+        files[rel] = std::move(text);
     }
     if (ec) readErrors.push_back({"", "", "cannot list the content folder: " + ec.message()});
     auto lib = LoadFiles(files);

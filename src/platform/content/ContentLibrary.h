@@ -59,6 +59,10 @@ class ContentLoader;
 
 class ContentLibrary {
 public:
+    /// The largest content file read: our biggest is a few hundred KB, and a file far past this
+    /// is a mistake that would otherwise cost gigabytes to parse.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
     /// Loads every file under `dir`. Never throws; problems are in errors().
     static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& dir);
     /// The same from files held in memory (tests, the fuzzer).

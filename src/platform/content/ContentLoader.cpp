@@ -313,6 +313,9 @@ void ContentLoader::ParseAssets() {
         } else if (ctx->errorCount() == 0) {
             ctx->Error(std::string("the ") + f.kind->typeName + " reader made nothing of this file");
         }
+        // A reference's binder writes into the asset that asked for it: an asset that is not kept
+        // has been freed by now, so what it queued goes with it.
+        if (!f.asset) ctx->pending.clear();
         contexts.push_back(std::move(ctx));
     }
     // Assets refer to templates and to each other: bound once every one of them exists.

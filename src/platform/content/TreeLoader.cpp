@@ -258,12 +258,32 @@ GameObject* ContentLoader::BuildInstance(const nlohmann::json& j, Transform* par
             ctx.Error("template instancing cycle: " + chain + name);
             return nullptr;
         }
-        if (tf.state == BuildState::NotStarted && tf.parsed) BuildTemplate(t);
+        if (tf.state == BuildState::NotStarted && tf.parsed) {
+            if (buildStack_.size() >= kMaxInstanceDepth) {
+                // Building it now would recurse once more; the chain on the stack is the story.
+                std::string chain;
+                for (std::size_t s : buildStack_) chain += files_[s].name + " -> ";
+                ctx.Error("templates instance each other more than " + std::to_string(kMaxInstanceDepth) +
+                          " deep: " + chain + name);
+                return nullptr;
+            }
+            BuildTemplate(t);
+        }
         if (!tf.root || tf.errors > 0 || !tf.parsed) {
             ctx.Error("template " + Quoted(name) + " failed to load");
             return nullptr;
         }
-        files_[ctx.index()].dependsOn.insert(t);
+        if (tf.instanceDepth + 1 > kMaxInstanceDepth) {
+            ctx.Error("templates instance each other more than " + std::to_string(kMaxInstanceDepth) +
+                      " deep: " + InstanceChain(t));
+            return nullptr;
+        }
+        File& self = files_[ctx.index()];
+        self.dependsOn.insert(t);
+        if (self.role == FileRole::Template && tf.instanceDepth + 1 > self.instanceDepth) {
+            self.instanceDepth = tf.instanceDepth + 1;
+            self.deepestInstance = t;
+        }
     }
     const std::size_t t = templates_.find(name)->second;
     GameObject& copy = lib_.assets_->Instantiate(*files_[t].root, parent);
@@ -284,6 +304,20 @@ GameObject* ContentLoader::BuildInstance(const nlohmann::json& j, Transform* par
     }
     BuildChildren(j, copy.transform(), ctx);
     return &copy;
+}
+
+std::string ContentLoader::InstanceChain(std::size_t file) const {
+    std::string chain = files_[file].name;
+    constexpr std::size_t kShown = 6; // enough to find the chain; the rest is the same story
+    std::size_t shown = 1;
+    for (std::size_t at = file; files_[at].instanceDepth > 0; at = files_[at].deepestInstance) {
+        if (shown++ == kShown) {
+            chain += " -> ... (" + std::to_string(files_[at].instanceDepth) + " more)";
+            break;
+        }
+        chain += " -> " + files_[files_[at].deepestInstance].name;
+    }
+    return chain;
 }
 
 void ContentLoader::ApplyOverride(const nlohmann::json& j, GameObject& copy, FileContext& ctx,

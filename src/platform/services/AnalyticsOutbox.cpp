@@ -23,11 +23,20 @@ AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& dataDir) : path_(d
     std::filesystem::create_directories(dataDir, ec);
     // Owner-only: the outbox says how someone plays.
     const bool existed = std::filesystem::exists(path_, ec);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // O_NONBLOCK: a FIFO in the file's place must not hold the start up until a reader appears.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd_ < 0) {
         error_ = "cannot open " + path_.string() + ": " + std::strerror(errno);
         return;
     }
+    struct stat kind {};
+    if (::fstat(fd_, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+        error_ = "cannot use " + path_.string() + ": it is not a regular file";
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    ::fcntl(fd_, F_SETFL, O_APPEND); // a regular file: writes may block as usual
     if (!existed) {
         // A new file's name lives in its folder: sync that too, or a crash can lose the file
         // along with every line synced into it.

@@ -1,8 +1,8 @@
 #include "platform/services/AnalyticsSettings.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/core/RegularFile.h"
 
-#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace br {
 
@@ -43,13 +43,18 @@ AnalyticsSettings ParseAnalyticsSettings(const nlohmann::json& value, std::vecto
 }
 
 AnalyticsSettings LoadAnalyticsSettings(const std::filesystem::path& file, std::vector<std::string>& errors) {
-    std::ifstream in(file);
-    if (!in) return {};
-    nlohmann::json j;
-    try {
-        in >> j;
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back(file.string() + ": " + e.what());
+    constexpr std::size_t kMaxBytes = 64 * 1024; // a handful of keys
+    std::string text;
+    std::string why;
+    switch (ReadRegularFile(file, text, why, kMaxBytes)) {
+    case FileRead::Missing: return {};
+    case FileRead::Refused: errors.push_back(file.string() + ": " + why + "; the defaults are used"); return {};
+    case FileRead::Ok: break;
+    }
+    // No exceptions: a number out of range (1e400) is an error of the file like any other.
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        errors.push_back(file.string() + ": not valid JSON (or a number out of range); the defaults are used");
         return {};
     }
     std::vector<std::string> problems;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace br::test {
 namespace {
@@ -184,6 +185,50 @@ TEST(ContentFiles, LinksLeavingTheContentFolderAreRefused) {
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_NE(missing[0].message.find("not a content folder"), std::string::npos);
     fs::remove_all(root);
+}
+
+TEST(ContentFiles, AFileLargerThanTheLimitIsAnErrorNamingIt) {
+    // A 300 MB file used to take over a gigabyte to parse; one past the limit is refused unread.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("br_content_big_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    RegisterTestTypes();
+    std::ofstream(root / "project.json") << ProjectJson();
+    std::ofstream(root / "scenes" / "Main.json") << kMain;
+    {
+        std::ofstream big(root / "scenes" / "Big.json");
+        big << R"({"name": "Big", "objects": [)" << std::string(ContentLibrary::kMaxFileBytes, ' ') << "]}";
+    }
+    auto lib = ContentLibrary::Load(root);
+    EXPECT_TRUE(HasError(*lib, "scenes/Big.json", "", "larger than 16 MB")) << Dump(lib->errors());
+    EXPECT_EQ(lib->errors().size(), 1u) << Dump(lib->errors());
+    fs::remove_all(root);
+}
+
+TEST(ContentFiles, ARecipeWithAnErrorThatNamesATemplateLeavesNothingBehind) {
+    // The recipe's reference to its template is queued before its error is found; the recipe is
+    // then thrown away, and binding the reference later wrote into freed memory.
+    struct Case {
+        const char* recipe;
+        const char* pointer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"startingPoolSize": -1, "poolType": "Dynamic", "poolablePrefab": {"template": "Spark"}})", "/startingPoolSize", ""},
+        {R"({"startingPoolSize": 3, "poolablePrefab": {"template": "Spark"}})", "", "missing \"poolType\""},
+        {R"({"startingPoolSize": 3, "poolType": "Dynamic", "poolablePrefab": {"template": "Spark"}, "colour": 1})", "/colour", "unknown"},
+    };
+    for (const Case& c : cases) {
+        auto lib = ContentLibrary::LoadFiles(Files({
+            {"templates/Spark.json", R"({"name": "Spark"})"},
+            {"recipes/Bad.json", c.recipe},
+            {"scenes/Main.json", kMain},
+        }));
+        EXPECT_TRUE(HasError(*lib, "recipes/Bad.json", c.pointer, c.message)) << c.recipe << "\n" << Dump(lib->errors());
+        EXPECT_EQ(lib->Find<PoolRecipe>("recipes", "Bad"), nullptr);
+        EXPECT_NE(lib->FindTemplate("Spark"), nullptr);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace br::test {
 namespace {
 
@@ -201,6 +203,41 @@ TEST(TemplateInstancing, CollectsEveryErrorOfAFile) {
     EXPECT_TRUE(HasError(*lib, f, "/objects/1/components/0/type", "unknown component type"));
     EXPECT_TRUE(HasError(*lib, f, "/objects/1/children/0/active", "expected true or false"));
     EXPECT_EQ(lib->errors().size(), 5u) << Dump(lib->errors());
+}
+
+TEST(TemplateInstancing, AChainOfInstancesDeeperThanTheBoundIsAnErrorNotAStackOverflow) {
+    // 8,000 templates, each instancing the next, once in the order the loader builds them (each
+    // build would recurse into the next) and once reversed (every build is flat, but the copies'
+    // trees would be 8,000 deep).
+    constexpr int kChain = 8000;
+    const auto name = [](int i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "T%05d", i);
+        return std::string(buf);
+    };
+    for (const bool forwards : {true, false}) {
+        ContentFiles files = Files({});
+        for (int i = 0; i < kChain; ++i) {
+            const int next = forwards ? i + 1 : i - 1;
+            const bool last = next < 0 || next >= kChain;
+            files["templates/" + name(i) + ".json"] =
+                R"({"name": ")" + name(i) + R"(")" +
+                (last ? std::string() : R"(, "children": [{"template": ")" + name(next) + R"("}])") + "}";
+        }
+        const std::string top = forwards ? name(0) : name(kChain - 1);
+        files["scenes/Main.json"] = R"({"name": "Main", "objects": [{"template": ")" + top + R"("}]})";
+        auto lib = ContentLibrary::LoadFiles(files);
+        bool named = false;
+        for (const ContentError& e : lib->errors())
+            named = named || (e.message.find("templates instance each other more than 32 deep") != std::string::npos &&
+                              e.message.find(" -> ") != std::string::npos);
+        EXPECT_TRUE(named) << (forwards ? "forwards" : "backwards") << "\n" << Dump(lib->errors()).substr(0, 2000);
+        World world;
+        std::string error;
+        EXPECT_FALSE(lib->InstantiateScene(0, world, error));
+        // A chain within the bound still loads.
+        EXPECT_NE(lib->FindTemplate(forwards ? name(kChain - 20) : name(20)), nullptr);
+    }
 }
 
 } // namespace

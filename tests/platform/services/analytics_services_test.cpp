@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace br {
@@ -157,6 +159,35 @@ TEST(AnalyticsOutbox, AnUnusableDataFolderStillRaisesCallsAndSaysWhy) {
     EXPECT_FALSE(outbox.durable());
     EXPECT_NE(outbox.error().find("cannot open"), std::string::npos) << outbox.error();
     EXPECT_EQ(raised, 1);
+}
+
+TEST(AnalyticsOutbox, AFifoOrAFolderInTheOutboxsPlaceIsRefusedWithoutWaiting) {
+    // Opening a FIFO for writing used to wait for a reader for ever.
+    for (const bool fifo : {true, false}) {
+        TempDir dir;
+        fs::create_directories(dir.path());
+        const fs::path at = dir.path() / AnalyticsOutbox::kFileName;
+        if (fifo) ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        else fs::create_directory(at);
+        AnalyticsOutbox outbox(dir.path());
+        EXPECT_FALSE(outbox.durable());
+        EXPECT_FALSE(outbox.error().empty());
+        int raised = 0;
+        outbox.Recorded.Subscribe([&](const AnalyticsCall&) { ++raised; });
+        outbox.Record({"publisher", "levelStarted", {{"level", 1}}});
+        EXPECT_EQ(raised, 1);
+    }
+    // A FIFO with a reader waiting would open; it is still not an outbox.
+    TempDir dir;
+    fs::create_directories(dir.path());
+    const fs::path at = dir.path() / AnalyticsOutbox::kFileName;
+    ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    const int reader = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    AnalyticsOutbox outbox(dir.path());
+    EXPECT_FALSE(outbox.durable());
+    EXPECT_NE(outbox.error().find("not a regular file"), std::string::npos) << outbox.error();
+    ::close(reader);
 }
 
 TEST(AppEvents, InitialisationCompletesOnALaterFrame) {

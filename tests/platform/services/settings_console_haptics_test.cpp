@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace br {
@@ -39,6 +40,38 @@ TEST(AnalyticsSettings, ReadsTheFileAndReportsBadFieldsWithTheirPointer) {
     errors.clear();
     (void)LoadAnalyticsSettings(file, errors); // now missing: the defaults, quietly
     EXPECT_TRUE(errors.empty());
+}
+
+TEST(AnalyticsSettings, WhatIsNotAReadableSettingsFileIsOneLineAndTheDefaults) {
+    // Each used to abort the start (an uncaught exception) or hang it (the FIFO's open).
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("br-analytics-odd-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a number past double", [](const fs::path& f) { std::ofstream(f) << R"({"appEventsInitFrames": 1e400})"; }, "not valid JSON"},
+        {"a directory", [](const fs::path& f) { fs::create_directory(f); }, "is a directory"},
+        {"a FIFO without a writer", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file"},
+        {"a huge file", [](const fs::path& f) { std::ofstream(f) << std::string(100 * 1024, ' ') << "{}"; }, "larger than 64 KB"},
+        {"truncated JSON", [](const fs::path& f) { std::ofstream(f) << R"({"appEventsInitFrames": )"; }, "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / AnalyticsSettings::kFileName;
+        fs::remove_all(file);
+        c.make(file);
+        std::vector<std::string> errors;
+        const AnalyticsSettings s = LoadAnalyticsSettings(file, errors);
+        EXPECT_EQ(s.appEventsInitFrames, AnalyticsSettings{}.appEventsInitFrames) << c.what;
+        ASSERT_EQ(errors.size(), 1u) << c.what;
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << c.what << ": " << errors[0];
+        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
+    }
+    fs::remove_all(dir);
 }
 
 TEST(ConsoleLog, StandardOutputGetsOneLinePerCall) {

@@ -40,6 +40,10 @@ private:
         BuildState state = BuildState::NotStarted;
         GameObject* root = nullptr;
         std::vector<Component*> rootComponents; ///< made before any build, by index in "components"
+        /// The longest chain of templates instanced inside this one (0: it instances none), and
+        /// the template that starts it, for naming the chain in an error.
+        std::size_t instanceDepth = 0;
+        std::size_t deepestInstance = 0;
         // Assets.
         Asset* asset = nullptr;
         // Scenes.
@@ -96,6 +100,11 @@ private:
     /// Asset files by name, every kind (a reference by name may match several kinds).
     std::multimap<std::string, std::size_t, std::less<>> assets_;
     std::vector<std::size_t> buildStack_; ///< templates being built, outermost first
+    /// Templates instancing templates deeper than this are refused: every copy, destroy and
+    /// transform walk over the tree recurses, and a chain thousands deep overflows the stack.
+    static constexpr std::size_t kMaxInstanceDepth = 32;
+    /// "A -> B -> C": the chain of instances that starts at template `file`.
+    std::string InstanceChain(std::size_t file) const;
     std::vector<std::vector<ContentError>> errors_; ///< by file index
     std::vector<ContentError> globalErrors_;
     bool projectOk_ = false;
