@@ -4,6 +4,8 @@
 // without a display) a picture taken mid-fight shows both units and their bars.
 #include "app/GameSession.h"
 
+#include "combat/HarpieAttack.h"
+#include "pooling/PoolingManager.h"
 #include "units/BaseBrain.h"
 #include "units/UnitCore.h"
 #include "units/UnitMover.h"
@@ -57,15 +59,13 @@ struct Skirmish : ::testing::Test {
                             {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
                             {"type": "NavMeshSource", "fields": {"shape": "Box", "area": "Walkable", "size": [1, 1, 1]}}]},
             {"template": "level/LevelBase"},
-            {"template": "units/MeleeTroll", "name": "Red", "position": [3, 0, 0],
-             "children": [{"template": "units/HPBar"}]},
+            {"template": "units/MeleeTroll", "name": "Red", "position": [3, 0, 0]},
             {"template": "units/MeleeTroll", "name": "Blue", "layer": "Hero", "position": [-3, 0, 0],
              "overrides": [
                {"path": "", "components": [{"type": "MeleeAttack", "fields": {"damage": 3}}]},
                {"path": "Body", "components": [{"type": "Renderer", "fields": {"color": "#3A6FD8"}}]},
                {"path": "TargetSensor", "components": [{"type": "UnitSensor", "fields": {"targetLayers": ["Enemy"]}}]},
-               {"path": "AttackSensor", "components": [{"type": "UnitSensor", "fields": {"targetLayers": ["Enemy"]}}]}],
-             "children": [{"template": "units/HPBar"}]}
+               {"path": "AttackSensor", "components": [{"type": "UnitSensor", "fields": {"targetLayers": ["Enemy"]}}]}]}
           ]})";
         TypeRegistry::Get().Register<ChaseBrain>();
     }
@@ -131,6 +131,88 @@ TEST_F(Skirmish, HitsLandAtTheCooldownsRhythmUntilTheWeakerUnitDies) {
     EXPECT_EQ(deaths[0]["unit"], "Red");
     EXPECT_DOUBLE_EQ(deaths[0]["t"].get<double>(), hits["Red"].back());
     EXPECT_LE(deaths[0]["hp"].get<double>(), 0.0);
+}
+
+// The shipped harpy before a party of the shipped warrior and ranger, on Easy (a fresh player):
+// the harpy closes in and flings its fans of feathers; the ranger's arrows answer.
+struct HarpySkirmish : Skirmish {
+    void SetUp() override {
+        Skirmish::SetUp();
+        std::ofstream(dir / "content" / "scenes" / "Skirmish.json") << R"({
+          "name": "Skirmish",
+          "objects": [
+            {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0], "scale": [30, 1, 30],
+             "components": [{"type": "Renderer", "fields": {"mesh": "Cube", "color": "#6FA35A"}},
+                            {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
+                            {"type": "NavMeshSource", "fields": {"shape": "Box", "area": "Walkable", "size": [1, 1, 1]}}]},
+            {"template": "level/LevelBase"},
+            {"template": "level/Party", "position": [0, 0, 3],
+             "overrides": [{"path": "", "components": [{"type": "PlayerManager", "fields": {"startingHeroes": ["Warrior", "Ranger"]}}]}]},
+            {"template": "units/Harpy", "position": [0, 0, 9], "rotation": [0, 180, 0]}
+          ]})";
+    }
+};
+
+TEST_F(HarpySkirmish, FeathersHurtTheHeroesByTheirDamageAndArrowsOnlyTheHarpy) {
+    std::size_t most = 0; // feathers in flight at once
+    int fans = 0;
+    {
+        app::GameSession session;
+        std::ostringstream err;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(session.Start(Arena(), err)) << err.str();
+        World& world = session.world();
+        GameObject* harpy = world.Find("Harpy");
+        ASSERT_NE(harpy, nullptr);
+        auto* fan = harpy->GetComponent<HarpieAttack>();
+        ASSERT_NE(fan, nullptr);
+        fan->AttackEvent.Subscribe([&fans](const UnitList&) { ++fans; });
+        Pool* feathers = PoolingManager::instance(world)->GetPool(fan->projectile);
+        ASSERT_NE(feathers, nullptr) << "the level's pools hold the feathers";
+        while (world.time().time < 12.0) {
+            world.Step(1.0f / 60.0f);
+            most = std::max(most, feathers->actives.size());
+        }
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_GE(fans, 1);
+    EXPECT_GE(most, 3u) << "each fan is three feathers";
+
+    // The harpy's feathers deal 1 each; the warrior has 18 health, the ranger 14.
+    const std::map<std::string, float> heroHP = {{"Warrior", 18.0f}, {"Ranger", 14.0f}};
+    int featherHits = 0, arrowHits = 0;
+    for (auto& e : Trace("Projectile")) {
+        const std::string shot = e["projectile"], unit = e["unit"];
+        if (shot.find("Feather") != std::string::npos) {
+            ++featherHits;
+            EXPECT_TRUE(heroHP.count(unit)) << unit << " hit by a feather";
+            EXPECT_EQ(e["damage"].get<double>(), 1.0);
+        } else if (shot.find("Arrow") != std::string::npos) {
+            ++arrowHits;
+            EXPECT_EQ(unit, "Harpy") << "arrows never hit a hero";
+        }
+    }
+    EXPECT_GE(featherHits, 1);
+    EXPECT_GE(arrowHits, 1);
+    // The first blow each hero takes is one feather: health drops from full by exactly 1.
+    std::map<std::string, double> firstHP;
+    for (auto& e : Trace("UnitDamaged"))
+        if (heroHP.count(e["unit"]) && !firstHP.count(e["unit"])) {
+            EXPECT_EQ(e["amount"].get<double>(), 1.0);
+            firstHP[e["unit"]] = e["hp"].get<double>();
+        }
+    ASSERT_FALSE(firstHP.empty()) << "a hero was hurt";
+    for (auto& [hero, hp] : firstHP) EXPECT_EQ(hp, heroHP.at(hero) - 1.0) << hero;
+
+    // Three arrows of 2 bring down its 6 health (three quarters of 8); it drops 1 to 3 coins.
+    const auto deaths = Trace("UnitDied");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["unit"], "Harpy");
+    EXPECT_EQ(arrowHits, 3);
+    int coins = 0;
+    for (auto& e : Trace("LootDropped")) coins += e["item"].get<std::string>().find("Coin") != std::string::npos;
+    EXPECT_GE(coins, 1);
+    EXPECT_LE(coins, 3);
 }
 
 #ifdef BR_HAS_WINDOW

@@ -12,8 +12,8 @@ namespace {
 using TargetType = ProjectilePoolable::TargetType;
 
 // The shipped projectile templates, from their shipped pools, in a world with the project's layer
-// matrix: they must touch enemies and walls through their own trigger and body, pass through
-// heroes, and hurt what their blast finds.
+// matrix: the heroes' shots must touch enemies and walls through their own trigger and body, pass
+// through heroes, and hurt what their blast finds; the enemies' shots the other way round.
 struct ShippedProjectiles : CombatFixture {
     std::unique_ptr<ContentLibrary> lib;
 
@@ -21,7 +21,7 @@ struct ShippedProjectiles : CombatFixture {
         app::RegisterEverything();
         lib = ContentLibrary::Load(BR_CONTENT_DIR);
         for (const ContentError& e : lib->errors()) ADD_FAILURE() << e.ToString();
-        for (const char* name : {"Arrow", "Lance", "MagicBolt", "MagicBurst", "HitEffect"}) {
+        for (const char* name : {"Arrow", "Lance", "MagicBolt", "MagicBurst", "Feather", "HitEffect"}) {
             auto* recipe = lib->Find<PoolRecipe>("recipes", name);
             ASSERT_NE(recipe, nullptr) << name;
             moreRecipes.push_back(recipe);
@@ -32,6 +32,23 @@ struct ShippedProjectiles : CombatFixture {
     void TearDown() override {
         world.reset(); // before the library that holds the templates
         lib.reset();
+    }
+    /// A straight shot of 5 damage from (0, 1, 0) at `target`, run until it is back in its pool.
+    void ShootAt(const char* recipe, const UnitCore& target) {
+        auto* shot = pools->Request<ProjectilePoolable>(&Recipe(recipe));
+        ASSERT_NE(shot, nullptr);
+        ProjectilePoolable::LaunchParams p;
+        p.targetType = TargetType::Direction;
+        p.from = {0, 1, 0};
+        p.to = ProjectilePoolable::AimPoint(target);
+        p.damage = 5.0f;
+        p.speed = 9.0f;
+        p.lifetime = 3.0f;
+        p.hitEffect = &Recipe("HitEffect");
+        p.hitSound = hitClip.get();
+        shot->Launch(p);
+        for (int i = 0; i < 180 && !shot->insidePool; ++i) world->Step(1.0f / 60.0f);
+        EXPECT_TRUE(shot->insidePool);
     }
     PoolRecipe& Recipe(const char* name) const { return *lib->Find<PoolRecipe>("recipes", name); }
     /// An upright unit like the shipped ones: feet at `at`, a capsule body 1.8 tall.
@@ -99,6 +116,24 @@ TEST_F(ShippedProjectiles, EachHitsTheEnemyItIsShotAtThroughAHeroInTheWayAndGoes
         for (GameObject* g : {&enemy.gameObject(), &beside.gameObject(), &hero.gameObject(), wall})
             if (g) world->Destroy(*g);
         world->Step(dt);
+    }
+}
+
+TEST_F(ShippedProjectiles, AFeatherHitsTheHeroItIsShotAtThroughAnEnemyInTheWay) {
+    for (const bool wall : {false, true}) {
+        SCOPED_TRACE(wall ? "at a wall" : "in the open");
+        UnitCore& hero = Standing("Hero", {0, 0, 8}, kHeroLayer);
+        UnitCore& beside = Standing("Beside", {1.4f, 0, 8}, kHeroLayer);
+        UnitCore& enemy = Standing("Enemy", {0, 0, 3}, kEnemyLayer);
+        GameObject* w = wall ? &Wall("Wall", {0, 1, 5.5f}, {4, 4, 0.5f}).gameObject() : nullptr;
+        world->Step(1.0f / 60.0f);
+        ShootAt("Feather", hero);
+        EXPECT_EQ(enemy.currentHP, enemy.maxHP);
+        EXPECT_EQ(beside.currentHP, beside.maxHP) << "a feather's blast is narrow";
+        EXPECT_EQ(hero.currentHP, wall ? hero.maxHP : hero.maxHP - 5.0f);
+        for (GameObject* g : {&enemy.gameObject(), &beside.gameObject(), &hero.gameObject(), w})
+            if (g) world->Destroy(*g);
+        world->Step(1.0f / 60.0f);
     }
 }
 
