@@ -4,11 +4,14 @@
 #include "app/catalogue/GameServices.h"
 #include "app/InputTimeline.h"
 #include "app/TeeAudioDevice.h"
+#include "arenas/ArenaEvents.h"
+#include "arenas/BaseArena.h"
 #include "combat/CombatEvents.h"
 #include "combat/ProjectilePoolable.h"
 #include "economy/loot/BaseDroppable.h"
 #include "economy/loot/ChestController.h"
 #include "economy/loot/LootEvents.h"
+#include "enemies/EnemyBrain.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "flow/ProgressData.h"
@@ -199,6 +202,17 @@ void GameSession::TraceEvents() {
         });
         loot->ChestOpened.Subscribe([this](game::ChestController& chest) {
             trace_.Write("ChestOpened", {{"chest", chest.gameObject().name}});
+        });
+    }
+    if (auto* arenas = world_->service<game::ArenaEvents>()) {
+        arenas->ArenaStarted.Subscribe([this](game::BaseArena& a) { trace_.Write("ArenaStarted", {{"arena", a.gameObject().name}}); });
+        arenas->ArenaEnded.Subscribe([this](game::BaseArena& a) { trace_.Write("ArenaEnded", {{"arena", a.gameObject().name}}); });
+        arenas->WaveStarted.Subscribe([this](game::BaseArena& a, int wave, int enemies) {
+            trace_.Write("WaveStarted", {{"arena", a.gameObject().name}, {"wave", wave}, {"enemies", enemies}});
+        });
+        arenas->EnemySpawned.Subscribe([this](game::BaseArena& a, game::EnemyBrain& e) {
+            trace_.Write("EnemySpawned", {{"arena", a.gameObject().name}, {"enemy", e.gameObject().name},
+                                          {"enemyType", EnumName(e.enemyType)}});
         });
     }
     if (auto* combat = world_->service<game::CombatEvents>()) {

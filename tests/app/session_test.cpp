@@ -1,6 +1,8 @@
 // Headless runs of the real content, as `bannerroad --headless` makes them.
 #include "app/GameSession.h"
 
+#include "arenas/ArenaController.h"
+#include "enemies/EnemyBrain.h"
 #include "flow/GameManager.h"
 #include "heroes/PartyView.h"
 #include "platform/input/Input.h"
@@ -8,6 +10,8 @@
 #include "ui/PauseMenuController.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
+#include "pooling/PoolingManager.h"
+#include "units/UnitCore.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +209,55 @@ TEST_F(SessionTest, TheTraceNamesEveryHeroTheLevelStartsWithAndTheWallet) {
     }
     EXPECT_EQ(heroes, (std::vector<std::string>{"Warrior T1", "Ranger T1", "Lancer T1"}));
     EXPECT_EQ(wallets, 1) << "read once when the level begins";
+}
+
+TEST_F(SessionTest, TheTraceFollowsAnArenaFromItsStartThroughItsWaveToItsEnd) {
+    {
+        Options o = Headless();
+        o.scene = 5;
+        GameSession session;
+        Play(session, o, 0.5);
+        World& w = session.world();
+        auto* pools = game::PoolingManager::instance(w);
+        ASSERT_NE(pools, nullptr);
+        const PoolRecipe* circle = nullptr;
+        for (const auto& r : pools->poolRecipes)
+            if (r->poolablePrefab && r->poolablePrefab->name == "ArenaSpawner") circle = r.get();
+        ASSERT_NE(circle, nullptr) << "every level pools the summoning circles";
+        game::UnitCore* troll = nullptr;
+        game::ArenaController* arena = nullptr;
+        {
+            World::BuildScope scope(w);
+            GameObject& root = w.CreateObject("Ring Arena");
+            GameObject& waves = w.CreateObject("Waves", &root.transform());
+            GameObject& enemy = w.CreateObject("Troll Q", &w.CreateObject("Wave", &waves.transform()).transform());
+            enemy.AddComponent<game::EnemyBrain>()->enemyType = game::EnemyBrain::EnemyType::Troll;
+            troll = enemy.AddComponent<game::UnitCore>();
+            arena = root.AddComponent<game::ArenaController>();
+            arena->waveParent = &waves;
+            arena->summoningCircleRecipe = const_cast<PoolRecipe*>(circle);
+        }
+        arena->StartArena();
+        Run(session, 4.0);
+        troll->Damage(1.0e4f);
+        Run(session, 4.1);
+    }
+    std::vector<nlohmann::json> arenaLines;
+    for (auto& e : Trace())
+        if (e["type"].get<std::string>().rfind("Arena", 0) == 0 || e["type"] == "WaveStarted" || e["type"] == "EnemySpawned")
+            arenaLines.push_back(e);
+    ASSERT_EQ(arenaLines.size(), 4u);
+    EXPECT_EQ(arenaLines[0]["type"], "WaveStarted");
+    EXPECT_EQ(arenaLines[0]["arena"], "Ring Arena");
+    EXPECT_EQ(arenaLines[0]["wave"], 0);
+    EXPECT_EQ(arenaLines[0]["enemies"], 1);
+    EXPECT_EQ(arenaLines[1]["type"], "ArenaStarted");
+    EXPECT_EQ(arenaLines[1]["arena"], "Ring Arena");
+    EXPECT_EQ(arenaLines[2]["type"], "EnemySpawned");
+    EXPECT_EQ(arenaLines[2]["enemy"], "Troll Q");
+    EXPECT_EQ(arenaLines[2]["enemyType"], "Troll");
+    EXPECT_EQ(arenaLines[3]["type"], "ArenaEnded");
+    EXPECT_EQ(arenaLines[3]["arena"], "Ring Arena");
 }
 
 TEST_F(SessionTest, ABadInputTimelineStopsTheRunNamingItsLine) {

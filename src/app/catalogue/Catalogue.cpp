@@ -1,5 +1,6 @@
 #include "app/catalogue/Catalogue.h"
 
+#include "arenas/ArenasTypes.h"
 #include "audio/AudioTypes.h"
 #include "combat/CombatTypes.h"
 #include "course/CourseTypes.h"
@@ -59,6 +60,7 @@ void RegisterEverything() {
     game::RegisterTrackTypes();
     game::RegisterEnemiesTypes();
     game::RegisterLootTypes();
+    game::RegisterArenasTypes();
 }
 
 } // namespace br::app

@@ -1,5 +1,6 @@
 #include "app/catalogue/GameServices.h"
 
+#include "arenas/ArenaEvents.h"
 #include "combat/CombatEvents.h"
 #include "economy/loot/LootEvents.h"
 #include "flow/LevelEvents.h"
@@ -15,6 +16,7 @@ void AddGameServices(World& world) {
     world.AddService<game::PartyView>();
     world.AddService<game::CombatEvents>();
     world.AddService<game::LootEvents>();
+    world.AddService<game::ArenaEvents>();
 }
 
 } // namespace br::app

@@ -12,6 +12,7 @@
 //   3. PartyView    — the active hero and the heroes' announcements to the HUD
 //   4. CombatEvents — projectile hits
 //   5. LootEvents   — drops, pickups, purchases and chest openings
+//   6. ArenaEvents  — arenas started and ended, waves summoned, enemies released
 namespace br {
 class World;
 }

@@ -1,0 +1,15 @@
+#include "arenas/ArenasTypes.h"
+
+#include "arenas/ArenaController.h"
+#include "arenas/ArenaSpawnerPoolable.h"
+#include "platform/core/Reflection.h"
+
+namespace br::game {
+
+void RegisterArenasTypes() {
+    auto& r = TypeRegistry::Get();
+    r.Register<ArenaController>();
+    r.Register<ArenaSpawnerPoolable>();
+}
+
+} // namespace br::game

@@ -1,0 +1,5 @@
+#pragma once
+namespace br::game {
+/// Registers the arena and summoning-circle component types with the type registry.
+void RegisterArenasTypes();
+} // namespace br::game
