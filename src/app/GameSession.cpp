@@ -9,6 +9,7 @@
 #include "combat/CombatEvents.h"
 #include "combat/ProjectilePoolable.h"
 #include "economy/loot/BaseDroppable.h"
+#include "economy/loot/BuyableController.h"
 #include "economy/loot/ChestController.h"
 #include "economy/loot/LootEvents.h"
 #include "enemies/EnemyBrain.h"
@@ -202,6 +203,9 @@ void GameSession::TraceEvents() {
         });
         loot->ChestOpened.Subscribe([this](game::ChestController& chest) {
             trace_.Write("ChestOpened", {{"chest", chest.gameObject().name}});
+        });
+        loot->Bought.Subscribe([this](game::BuyableController& spot, game::CostType costType, int cost) {
+            trace_.Write("Bought", {{"spot", spot.gameObject().name}, {"costType", EnumName(costType)}, {"price", cost}});
         });
     }
     if (auto* arenas = world_->service<game::ArenaEvents>()) {
