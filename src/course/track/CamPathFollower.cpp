@@ -41,6 +41,9 @@ void CamPathFollower::UpdateTargetPositionAndRotation() {
 }
 
 void CamPathFollower::OnStart() {
+    // With nothing to track yet (no hero, no anchor) the rig keeps the pose it was authored with.
+    targetPos = transform().position();
+    targetRot = transform().rotation();
     UpdateTargetPositionAndRotation();
     transform().SetPositionAndRotation(targetPos, targetRot);
 }

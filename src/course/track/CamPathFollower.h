@@ -12,7 +12,8 @@
 // - Easing: each frame position and rotation close dt x lerpCoeff (at most all) of the gap; 5
 //   normally, slower while the boat arena overrides it.
 // - It holds still while the level is not running (before the start, after the end) and while
-//   the party has no active hero. On its first frame it is placed exactly on its target.
+//   the party has no active hero. On its first frame it is placed exactly on its target (with
+//   nothing to track yet it keeps its authored pose).
 #include "platform/core/MonoSingleton.h"
 #include "platform/core/Reflection.h"
 

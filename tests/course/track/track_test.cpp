@@ -114,6 +114,14 @@ TEST(LevelTrackManagerTest, TheTrackingPositionFollowsTheHeroAwayFromTheRoadByAt
     }
 }
 
+TEST(CamPathFollowerTest, WithNothingToTrackOnItsFirstFrameTheRigKeepsItsAuthoredPose) {
+    Course course(Straight({0, 0, 0}, {10, 0, 0}), {5, 0, 1}); // no hero leads
+    course.cam().SetPositionAndRotation({2, 9, -6}, math::Euler({35, 10, 0}));
+    course.Frames(2);
+    ExpectNear(course.cam().position(), {2, 9, -6});
+    ExpectSameRotation(course.cam().rotation(), math::Euler({35, 10, 0}));
+}
+
 TEST(LevelTrackManagerTest, WithoutAnActiveHeroNothingIsTracked) {
     Course course(Straight({0, 0, 0}, {10, 0, 0}), {5, 0, 1});
     glm::vec3 pos(7.0f), heading(7.0f);

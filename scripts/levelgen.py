@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""Lays out the road levels (the tutorial and level 1) from a compact description.
+
+    scripts/levelgen.py            rewrites content/scenes/Tutorial.json, Level1.json and the
+                                   tutorial's hint pictures in content/sprites/
+    scripts/levelgen.py --check    exits 1 when a written file differs from what it would write
+
+Each level is a list of road waypoints and the places along the road (path positions: n is
+waypoint n, n + 0.5 halfway to the next) where arenas, the hero spot, coins, patrols and hints go.
+From that it builds, with the same uniform Catmull-Rom curve the camera's track uses:
+
+- the track's waypoints (the LevelBase's Track), so the camera follows this very road;
+- the road surface as a chain of flat pieces along the curve, over a wider verge;
+- one walkable nav mesh: a strip a few units either side of the road, a disc for each clearing;
+- a ground plate under everything, far wider than the camera ever sees;
+- props that bound the walkable ground (trees, bushes, rocks, fences) on both sides and around the
+  clearings, with a gap where the road runs through, and a looser outer row for depth;
+- empty markers ArenaSite1.. (local +z along the road) and HeroSpotSite where content goes later.
+
+The scene files are the content; this script only keeps them consistent. Props are placed with a
+seeded random source, so a rerun writes the same files.
+"""
+import json
+import math
+import random
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CONTENT = ROOT / "content"
+
+ROAD_WIDTH = 5.0      # the pale surface
+VERGE_WIDTH = 7.0     # the darker edge under it
+WALK_HALF = 5.0       # walkable ground either side of the road's centre line
+CLEARING_RADIUS = 12.5
+PIECE_STEP = 3.0      # arc length of one road piece
+PROP_STEP = 4.2       # spacing of the inner prop row
+OUTER_STEP = 6.5      # spacing of the outer row
+
+# ---------------------------------------------------------------------------------------------
+# The curve (uniform Catmull-Rom, ends mirrored), as the track evaluates it.
+
+def curve_point(wps, pos):
+    n = len(wps)
+    pos = max(0.0, min(pos, n - 1.0))
+    i = min(int(pos), n - 2)
+    t = pos - i
+
+    def p(k):
+        if k < 0:
+            return tuple(2 * a - b for a, b in zip(wps[0], wps[1]))
+        if k >= n:
+            return tuple(2 * a - b for a, b in zip(wps[-1], wps[-2]))
+        return wps[k]
+
+    p0, p1, p2, p3 = p(i - 1), p(i), p(i + 1), p(i + 2)
+    out = []
+    for a0, a1, a2, a3 in zip(p0, p1, p2, p3):
+        a = 2 * a1
+        b = a2 - a0
+        c = 2 * a0 - 5 * a1 + 4 * a2 - a3
+        d = -a0 + 3 * a1 - 3 * a2 + a3
+        out.append(0.5 * (a + b * t + c * t * t + d * t * t * t))
+    return tuple(out)
+
+
+def heading(wps, pos):
+    a = curve_point(wps, max(0.0, pos - 0.01))
+    b = curve_point(wps, min(len(wps) - 1.0, pos + 0.01))
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    length = math.hypot(dx, dz) or 1.0
+    return dx / length, dz / length
+
+
+def yaw_of(h):
+    """Degrees about +y that turn local +z onto heading h = (x, z)."""
+    return math.degrees(math.atan2(h[0], h[1]))
+
+
+def side_of(h):
+    """The horizontal unit vector to the right of heading h (x, z), looking along it."""
+    return (h[1], -h[0])
+
+
+def samples(wps, step):
+    """(path position, point) pairs about `step` apart in arc length, ends included."""
+    fine = [i / 200.0 for i in range(int((len(wps) - 1) * 200) + 1)]
+    pts = [curve_point(wps, s) for s in fine]
+    out = [(fine[0], pts[0])]
+    run = 0.0
+    for k in range(1, len(pts)):
+        run += math.dist(pts[k], pts[k - 1])
+        if run >= step:
+            out.append((fine[k], pts[k]))
+            run = 0.0
+    if out[-1][0] != fine[-1]:
+        out.append((fine[-1], pts[-1]))
+    return out
+
+
+def at(wps, pos, lateral=0.0, up=0.0):
+    c = curve_point(wps, pos)
+    r = side_of(heading(wps, pos))
+    return [round(c[0] + r[0] * lateral, 3), round(c[1] + up, 3), round(c[2] + r[1] * lateral, 3)]
+
+
+def r3(v):
+    return [round(x, 3) for x in v]
+
+# ---------------------------------------------------------------------------------------------
+# Pieces of a scene.
+
+def renderer(mesh, color):
+    return {"type": "Renderer", "fields": {"kind": "Mesh", "mesh": mesh, "color": color}}
+
+
+def ground(center, size, color):
+    return {
+        "name": "Ground", "layer": "Ground",
+        "position": [center[0], -0.5, center[1]], "scale": [size, 1, size],
+        "components": [renderer("Cube", color), {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}],
+    }
+
+
+def road(wps, look):
+    """Verge pieces under road pieces, each a flat box from one sample to the next."""
+    pieces = []
+    pts = samples(wps, PIECE_STEP)
+    for k in range(1, len(pts)):
+        a, b = pts[k - 1][1], pts[k][1]
+        mid = [(a[0] + b[0]) / 2, 0, (a[2] + b[2]) / 2]
+        length = math.dist(a, b) + 0.6  # overlap so curves leave no gaps
+        yaw = round(math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 2)
+        for name, width, y, color in (("Verge", VERGE_WIDTH, 0.01, look["verge"]),
+                                       ("Surface", ROAD_WIDTH, 0.025, look["road"])):
+            pieces.append({"name": f"{name}{k}", "position": r3([mid[0], y, mid[2]]), "rotation": [0, yaw, 0],
+                           "scale": [width, 0.02, round(length, 3)], "components": [renderer("Cube", color)]})
+    return {"name": "Road", "children": pieces}
+
+
+def walkable(wps, discs):
+    """One nav source: the strip either side of the road and a fan per disc (centre, radius)."""
+    verts, tris = [], []
+
+    def add(v):
+        verts.append(r3(v))
+        return len(verts) - 1
+
+    def tri(a, b, c):
+        va, vb, vc = verts[a], verts[b], verts[c]
+        ny = (vb[2] - va[2]) * (vc[0] - va[0]) - (vb[0] - va[0]) * (vc[2] - va[2])
+        tris.extend([a, b, c] if ny > 0 else [a, c, b])  # cross(b - a, c - a) points up
+
+    prev = None
+    for pos, c in samples(wps, 2.0):
+        r = side_of(heading(wps, pos))
+        left = add([c[0] - r[0] * WALK_HALF, 0, c[2] - r[1] * WALK_HALF])
+        right = add([c[0] + r[0] * WALK_HALF, 0, c[2] + r[1] * WALK_HALF])
+        if prev:
+            tri(prev[0], prev[1], left)
+            tri(prev[1], right, left)
+        prev = (left, right)
+    for (cx, cz), radius in discs:
+        centre = add([cx, 0, cz])
+        ring = [add([cx + radius * math.cos(a), 0, cz + radius * math.sin(a)])
+                for a in (2 * math.pi * i / 32 for i in range(32))]
+        for i in range(32):
+            tri(centre, ring[i], ring[(i + 1) % 32])
+    return {
+        "name": "Walkable", "layer": "Ground",
+        "components": [{"type": "NavMeshSource", "fields": {"shape": "Mesh", "area": "Walkable",
+                                                             "vertices": verts, "indices": tris}}],
+    }
+
+
+def clearing_disc(name, centre, radius, color):
+    return {"name": name, "position": [centre[0], 0.004, centre[1]], "scale": [2 * radius, 0.004, 2 * radius],
+            "components": [renderer("Cylinder", color)]}
+
+
+def prop(kind, position, yaw, scale=1.0):
+    o = {"template": f"props/{kind}", "position": r3(position), "rotation": [0, round(yaw, 1), 0]}
+    if scale != 1.0:
+        o["scale"] = [round(scale, 2)] * 3
+    return o
+
+
+def bounding_props(wps, clearings, extra_gaps, rng):
+    """Props just outside the walkable ground: both sides of the road, rings round the clearings."""
+    out = []
+    cycle = ["Tree", "Rock", "Tree", "Bush", "Tree", "Fence", "Fence", "Bush"]
+    k = 0
+
+    def free(p, margin):
+        for (cx, cz), radius in clearings + extra_gaps:
+            if math.hypot(p[0] - cx, p[2] - cz) < radius + margin:
+                return False
+        return True
+
+    for row, step, base, jitter, kinds in (
+            ("inner", PROP_STEP, WALK_HALF + 1.0, 0.4, cycle),
+            ("outer", OUTER_STEP, WALK_HALF + 6.5, 2.5, ["Tree", "Tree", "Bush", "Tree", "Rock"])):
+        for pos, c in samples(wps, step)[1:-1]:
+            h = heading(wps, pos)
+            r = side_of(h)
+            for sgn in (-1, 1):
+                kind = kinds[k % len(kinds)]
+                k += 1
+                lateral = base + rng.uniform(0, jitter) + (0.4 if kind == "Tree" else 0.0)
+                p = [c[0] + r[0] * lateral * sgn, 0, c[2] + r[1] * lateral * sgn]
+                if not free(p, 2.0 if row == "inner" else 3.0):
+                    continue
+                yaw = yaw_of(h) if kind == "Fence" else rng.uniform(0, 360)
+                out.append(prop(kind, p, yaw, rng.uniform(0.85, 1.25) if kind != "Fence" else 1.0))
+    # Rings: a prop every ~18 degrees at the clearing's edge, none where the road crosses it.
+    for (cx, cz), radius in clearings:
+        for i in range(20):
+            a = 2 * math.pi * i / 20
+            p = [cx + (radius + 1.6) * math.cos(a), 0, cz + (radius + 1.6) * math.sin(a)]
+            near_road = min(math.dist(p, curve_point(wps, s)) for s in
+                            [j / 20.0 for j in range(int((len(wps) - 1) * 20) + 1)])
+            if near_road < WALK_HALF + 1.5:
+                continue
+            kind = "Rock" if i % 3 == 0 else ("Bush" if i % 3 == 1 else "Tree")
+            out.append(prop(kind, p, rng.uniform(0, 360), rng.uniform(0.9, 1.3)))
+    return out
+
+
+def marker(name, wps, pos, lateral=0.0):
+    return {"name": name, "position": at(wps, pos, lateral), "rotation": [0, round(yaw_of(heading(wps, pos)), 2), 0]}
+
+
+def coins(wps, runs):
+    """Loose coins: for each (from, to, lateral) a line of them about 2.5 units apart."""
+    out = []
+    for first, last, lateral in runs:
+        for pos, _ in samples_between(wps, first, last, 2.5):
+            out.append({"template": "loot/Coin", "position": at(wps, pos, lateral, 0.5)})
+    return out
+
+
+def samples_between(wps, first, last, step):
+    return [(p, c) for p, c in samples(wps, step) if first <= p <= last]
+
+
+def patrol(name, wps, stops):
+    """A route of stops (path position, lateral, wait) with one troll starting on the first."""
+    children = [{"name": f"Stop{i}", "position": at(wps, pos, lateral),
+                 "components": [{"type": "WaypointController", "fields": {"waitDelay": wait}}]}
+                for i, (pos, lateral, wait) in enumerate(stops)]
+    children.append({"template": "units/MeleeTroll", "name": "Troll", "position": at(wps, stops[0][0], stops[0][1])})
+    return {"name": name, "components": [{"type": "PatrolController", "fields": {"waypointParent": f"{name}/Stop0"}}],
+            "children": children}
+
+
+def hint_canvas(name, sprite, wps, pos, size, visible):
+    """A picture standing above the road, tilted back to face the game camera (pitch 50)."""
+    return {
+        "name": name, "layer": "UI", "position": at(wps, pos, 0, 2.2),
+        "rotation": [50, round(yaw_of(heading(wps, pos)), 2), 0],
+        "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
+                       {"type": "RectTransform", "fields": {"sizeDelta": size}}],
+        "children": [{"name": "Picture", "layer": "UI",
+                      "components": [{"type": "RectTransform", "fields": {"sizeDelta": size}},
+                                     {"type": "Image", "fields": {"sprite": sprite, "raycastTarget": False,
+                                                                  "color": "#FFFFFFFF" if visible else "#FFFFFF00"}}]}],
+    }
+
+
+def tutorial_zones(wps, first, second):
+    """The tutorial's relay: a kinematic body whose two child triggers lie across the road."""
+    def zone(name, pos, active):
+        return {"name": name, "layer": "Trigger", "active": active, "position": at(wps, pos),
+                "rotation": [0, round(yaw_of(heading(wps, pos)), 2), 0],
+                "components": [{"type": "BoxCollider",
+                                "fields": {"isTrigger": True, "size": [2 * WALK_HALF + 2, 4, 2], "center": [0, 2, 0]}}]}
+    return {
+        "name": "Tutorial", "layer": "Trigger",
+        "components": [
+            {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+            {"type": "UnitCollisionSignaller", "fields": {"collisionMask": ["Hero"]}},
+            {"type": "TutorialController", "fields": {"tut1": "Hint1/Picture", "tut2": "Hint2/Picture",
+                                                      "firstCollider": "Tutorial/Zone1",
+                                                      "secondCollider": "Tutorial/Zone2"}},
+        ],
+        "children": [zone("Zone1", first, True), zone("Zone2", second, False)],
+    }
+
+# ---------------------------------------------------------------------------------------------
+# Hint pictures: words as glyph shapes on a dark plate.
+
+# Each glyph's ink is stretched to fill its box, so a box must have the letter's own shape: its ink
+# width, and a height from the baseline to the x-height, to the top of an ascender, or down to the
+# foot of a descender. In ems; letters sit GAP apart, words SPACE apart.
+INK = {"i": 0.13, "l": 0.13, "j": 0.2, "t": 0.3, "f": 0.3, "r": 0.3, "m": 0.78, "w": 0.74}
+ASCENDERS, DESCENDERS = set("bdfhiklt"), set("gjpqy")
+X_HEIGHT, ASCENT, DESCENT, GAP, SPACE = 0.52, 0.74, 0.22, 0.07, 0.3
+
+
+def hint_sprite(lines):
+    width, height = 1024, 320
+    shapes = [{"kind": "RoundedRect", "cornerRadius": 0.25, "color": [0.05, 0.07, 0.12, 0.82]}]
+    line_h = 0.84 / len(lines)
+    for li, text in enumerate(lines):
+        advance = [SPACE if ch == " " else INK.get(ch, 0.46) + GAP for ch in text]
+        em_h = line_h * 0.95 / (ASCENT + DESCENT)            # an em as a share of the height
+        em_w = em_h * height / width                         # and of the width
+        if sum(advance) * em_w > 0.9:                        # a long line: smaller letters
+            em_w = 0.9 / sum(advance)
+            em_h = em_w * width / height
+        x = 0.5 - sum(advance) * em_w / 2
+        # Sprite space runs up: the first line is the top one.
+        base = 0.92 - (li + 1) * line_h + (line_h - (ASCENT + DESCENT) * em_h) / 2 + DESCENT * em_h
+        for ch, adv in zip(text, advance):
+            if ch != " ":
+                top = ASCENT if ch in ASCENDERS else X_HEIGHT
+                bottom = -DESCENT if ch in DESCENDERS else 0.0
+                ink = INK.get(ch, 0.46)
+                shapes.append({"kind": "Glyph", "char": ch,
+                               "box": [round(x, 4), round(base + bottom * em_h, 4),
+                                       round(x + ink * em_w, 4), round(base + top * em_h, 4)],
+                               "color": [1.0, 0.93, 0.55, 1] if li == 0 else [1, 1, 1, 1]})
+            x += adv * em_w
+    return {"size": [width, height], "shapes": shapes}
+
+# ---------------------------------------------------------------------------------------------
+# The levels.
+
+MEADOW = {"ground": "#6FA35A", "verge": "#9C9A5E", "road": "#D8C697", "clearing": "#86B765"}
+MEADOW_L1 = {"ground": "#78A852", "verge": "#A39B5C", "road": "#DCC99A", "clearing": "#8DBB60"}
+
+TUTORIAL = {
+    "name": "Tutorial", "look": MEADOW,
+    "road": [(0, 0, -8), (0, 0, 8), (3, 0, 26), (10, 0, 44), (13, 0, 62), (10, 0, 82), (8, 0, 100), (8, 0, 114)],
+    "arenas": [6.0],           # the one small arena, near the end
+    "coins": [(0.9, 1.7, 0.0), (2.6, 3.5, 1.5), (4.2, 4.8, -1.5)],
+    "zones": (0.85, 2.4),      # a few units along, then further on
+    "hints": [("Hint1", "hint_drag", 0.6, True), ("Hint2", "hint_fight", 1.75, False)],
+    "patrols": [], "hero_spot": None,
+}
+
+LEVEL1 = {
+    "name": "Level1", "look": MEADOW_L1,
+    "road": [(0, 0, -8), (0, 0, 10), (0, 0, 28), (6, 0, 46), (18, 0, 64), (24, 0, 86), (21, 0, 108),
+             (10, 0, 128), (1, 0, 148), (0, 0, 168), (6, 0, 190), (17, 0, 210), (22, 0, 232), (22, 0, 250)],
+    "arenas": [5.0, 9.0, 12.4],
+    "coins": [(1.4, 2.4, 0.0), (3.2, 4.0, 1.8), (6.2, 7.3, -1.5), (10.1, 11.2, 1.2)],
+    "zones": None, "hints": [],
+    "patrols": [("TrollPatrol1", [(6.9, -4.0, 1.5), (7.4, 4.0, 1.5)]),
+                ("TrollPatrol2", [(10.4, 4.0, 1.0), (10.9, -4.0, 1.0)])],
+    "hero_spot": (7.6, 9.0),   # path position, lateral: a pocket beside the road
+    "keep": ["Watchtower West", "Watchtower East"],
+}
+
+
+def build(level, old_scene):
+    wps = level["road"]
+    rng = random.Random(level["name"])
+    look = level["look"]
+    clearings = [((curve_point(wps, s)[0], curve_point(wps, s)[2]), CLEARING_RADIUS) for s in level["arenas"]]
+    pockets = []
+    if level["hero_spot"]:
+        pos, lateral = level["hero_spot"]
+        p = at(wps, pos, lateral)
+        pockets.append(((p[0], p[2]), 4.5))
+    xs = [w[0] for w in wps]
+    zs = [w[2] for w in wps]
+    centre = (round((min(xs) + max(xs)) / 2, 1), round((min(zs) + max(zs)) / 2, 1))
+    size = round(max(max(xs) - min(xs), max(zs) - min(zs)) + 400)
+
+    objects = [ground(centre, size, look["ground"]), road(wps, look), walkable(wps, clearings + pockets)]
+    for i, (c, radius) in enumerate(clearings):
+        objects.append(clearing_disc(f"Clearing{i + 1}", c, radius, look["clearing"]))
+    for i, (c, radius) in enumerate(pockets):
+        objects.append(clearing_disc("HeroSpotPocket", c, radius, look["clearing"]))
+    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets, rng)})
+    for i, s in enumerate(level["arenas"]):
+        objects.append(marker(f"ArenaSite{i + 1}", wps, s))
+    if level["hero_spot"]:
+        objects.append(marker("HeroSpotSite", wps, *level["hero_spot"]))
+    objects.append({"name": "Coins", "children": coins(wps, level["coins"])})
+    for name, stops in level["patrols"]:
+        objects.append(patrol(name, wps, stops))
+    for name, sprite, pos, visible in level["hints"]:
+        objects.append(hint_canvas(name, sprite, wps, pos, [8.0, 2.5], visible))
+    if level["zones"]:
+        objects.append(tutorial_zones(wps, *level["zones"]))
+    for keep in level.get("keep", []):
+        objects.extend(o for o in old_scene.get("objects", []) if o.get("name") == keep)
+    objects.append({"template": "level/LevelBase", "overrides": [
+        {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [list(w) for w in wps]}}]}]})
+    objects.append({"template": "level/Party"})
+    return {"name": level["name"], "objects": objects}
+
+
+def outputs():
+    files = {}
+    for level in (TUTORIAL, LEVEL1):
+        path = CONTENT / "scenes" / f"{level['name']}.json"
+        old = json.loads(path.read_text()) if path.exists() else {}
+        files[path] = build(level, old)
+    files[CONTENT / "sprites" / "hint_drag.json"] = hint_sprite(["drag anywhere", "to move"])
+    files[CONTENT / "sprites" / "hint_fight.json"] = hint_sprite(["your heroes fight", "on their own"])
+    return files
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, doc in outputs().items():
+        text = json.dumps(doc, indent=1) + "\n"
+        if check:
+            if not path.exists() or path.read_text() != text:
+                stale.append(path)
+        else:
+            path.write_text(text)
+    for path in stale:
+        print(f"{path.relative_to(ROOT)} differs from what scripts/levelgen.py writes")
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
