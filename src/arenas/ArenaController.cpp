@@ -1,6 +1,7 @@
 #include "arenas/ArenaController.h"
 
 #include "audio/SoundManager.h"
+#include "course/track/CamPathFollower.h"
 #include "economy/loot/BaseCollectible.h"
 #include "economy/loot/ChestController.h"
 #include "economy/loot/VacuumController.h"
@@ -24,6 +25,7 @@ void ArenaController::Describe(TypeBuilder<ArenaController>& t) {
     t.Field("flagDropSound", &ArenaController::flagDropSound);
     t.Field("chest", &ArenaController::chest);
     t.Field("chestSmoke", &ArenaController::chestSmoke);
+    t.Field("endsLevel", &ArenaController::endsLevel);
 }
 
 void ArenaController::OnCreate() {
@@ -59,6 +61,7 @@ void ArenaController::OnFlagLanded() {
 }
 
 void ArenaController::DoArenaEnd() {
+    if (!endsLevel) OpenTheWay();
     if (SoundManager* sound = SoundManager::instance(world())) sound->PlaySound(chestDropSound, 1.0f);
     ChestController* c = chest.get();
     if (!c) return;
@@ -67,6 +70,12 @@ void ArenaController::DoArenaEnd() {
             .SetEase(Ease::InCubic)
             .SetLink(*this)
             .OnComplete([this] { OnChestLanded(); });
+}
+
+void ArenaController::OpenTheWay() {
+    if (CamPathFollower* cam = CamPathFollower::instance(world())) cam->SetArenaCam(nullptr);
+    if (GameObject* blocker = navmeshObstacle.get()) blocker->SetActive(false);
+    if (SoundManager* sound = SoundManager::instance(world())) sound->SwitchToAmbientTrack();
 }
 
 void ArenaController::OnChestLanded() {
@@ -98,6 +107,7 @@ Routine ArenaController::ArenaEndingRoutine() {
     PullToLeader(coinPoolRecipe);
     PullToLeader(diamondPoolRecipe);
     co_await WaitSeconds{kEndingWait};
+    if (!endsLevel) co_return;
     if (GameManager* game = GameManager::instance(world())) game->EndGame(true);
 }
 

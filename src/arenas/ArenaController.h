@@ -5,6 +5,11 @@
 // ArenaEndingRoutine waits 1 s, sends every gold coin and diamond still out of its pool flying to
 // the active hero (speed 50), waits 1 s more and ends the level in success.
 //
+// An arena along the way (endsLevel off) fights the same and drops its chest the same, but its
+// end opens the way on: the camera goes back to the course, the blocker lifts and the ambient
+// music returns; its chest's loot is pulled to the leader and the level goes on. Our levels hold
+// two to four arenas and only the last one ends the level.
+//
 // The flag and the chest wait away from their resting height (the template keeps them high above
 // the clearing); both fall to local height 0.55 in 0.75 s. The camera shake comes from the
 // ImpulseSource on the arena's own object.
@@ -44,6 +49,7 @@ public:
     Ref<AudioClipAsset> flagDropSound;
     Ref<ChestController> chest;
     Ref<ParticleSystem> chestSmoke;  ///< played (with its children) as the chest lands
+    bool endsLevel = true;           ///< off: an arena along the way, whose end opens the road on
     ImpulseSource* impulseSource = nullptr; ///< on the arena's object; found on creation
 
     /// The ending under way, once the chest has opened.
@@ -62,6 +68,8 @@ private:
     void PullToLeader(const Ref<PoolRecipe>& recipe);
     void OnFlagLanded();
     void OnChestLanded();
+    /// An arena along the way, cleared: camera back to the course, blocker off, ambient music.
+    void OpenTheWay();
 
     TweenManager* tweens_ = nullptr;
     PartyView* party_ = nullptr;

@@ -201,5 +201,23 @@ TEST_F(ArenaTest, OpeningTheChestPullsTheLootLeftToTheLeaderAtSpeedFiftyAndEndsT
     EXPECT_TRUE(game->isLevelSuccessful);
 }
 
+TEST_F(ArenaTest, AnArenaAlongTheWayOpensTheRoadOnWhenClearedAndItsChestDoesNotEndTheLevel) {
+    TestArena a = Arena({1});
+    a.arena->endsLevel = false;
+    Enter(a, *leader.core);
+    Run(3.2f);
+    ASSERT_EQ(cam->arenaCam.get(), a.anchor);
+    ASSERT_TRUE(a.blocker->activeSelf());
+    Clear(a, 0);
+    EXPECT_EQ(cam->arenaCam.get(), nullptr) << "the camera goes back to the course";
+    EXPECT_FALSE(a.blocker->activeSelf()) << "the way on is open";
+    EXPECT_EQ(Lines("ended").size(), 1u);
+    EXPECT_EQ(Sounds().back(), "ChestDrop") << "its chest still falls as a reward";
+    Run(1.0f);
+    a.chest->OnChestOpen();
+    Run(2.5f);
+    EXPECT_TRUE(game->isLevelActive) << "only the level's last arena ends it";
+}
+
 } // namespace
 } // namespace br::game::test
