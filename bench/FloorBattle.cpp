@@ -86,8 +86,6 @@ dtNavMesh* BuildMesh(const BattleLayout& layout) {
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.detailSampleDist = 0;
-    cfg.detailSampleMaxError = 1;
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch - cfg.ch + 0.05f * cfg.ch; // as the runtime's origin
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
@@ -110,8 +108,6 @@ dtNavMesh* BuildMesh(const BattleLayout& layout) {
     Check(rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours), "trace contours");
     Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
     Check(rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh), "build polygons");
-    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    Check(rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh), "build detail");
     for (int i = 0; i < pmesh.p->npolys; ++i) pmesh.p->flags[i] = pmesh.p->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams params{};
@@ -122,11 +118,8 @@ dtNavMesh* BuildMesh(const BattleLayout& layout) {
     params.polyFlags = pmesh.p->flags;
     params.polyCount = pmesh.p->npolys;
     params.nvp = pmesh.p->nvp;
-    params.detailMeshes = dmesh.p->meshes;
-    params.detailVerts = dmesh.p->verts;
-    params.detailVertsCount = dmesh.p->nverts;
-    params.detailTris = dmesh.p->tris;
-    params.detailTriCount = dmesh.p->ntris;
+    // No detail mesh: the ground is flat, and Detour fans the polygons themselves, as the tile
+    // cache's meshes are built too.
     params.walkableHeight = layout.agentHeight;
     params.walkableRadius = layout.agentRadius;
     params.walkableClimb = kClimb;

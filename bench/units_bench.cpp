@@ -195,11 +195,10 @@ void BM_Battle(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(frames) * kDt));
     state.counters["agents"] = battle.world->service<NavigationWorld>()->crowdAgentCount();
 
-    state.PauseTiming();
+    // After the measured loop: the benchmark's own time does not include the floor.
     bench::FloorBattle floor(perSide, battle.layout);
     for (int i = 0; i < 1200; ++i) floor.Frame();
     const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)));
-    state.ResumeTiming();
     state.counters["game_us"] = gameUs;
     state.counters["floor_us"] = floorUs;
     state.counters["floor_ratio"] = gameUs / floorUs;
