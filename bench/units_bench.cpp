@@ -1,8 +1,11 @@
-// Steady combat: two sides of units on a walkable floor, each with a brain that senses its
-// surroundings every 0.1 s and walks toward its target, a melee attack with its own reach sensor,
-// hit effects from a recycling pool, hit flashes and hit sounds through the headless mixer. Nobody dies, so
-// every measured frame is a frame of the same fight.
+// Steady combat: two sides of units on a walkable floor among walls (BattleLayout.h), each with a
+// brain that senses its surroundings every 0.1 s and walks toward its target, a melee attack with
+// its own reach sensor, both sensing as the shipped unit templates do (sight lines that walls cut),
+// hit effects from a recycling pool, hit flashes and hit sounds through the headless mixer. Nobody
+// dies, so every measured frame is a frame of the same fight.
 #include "AllocCounter.h"
+#include "BattleLayout.h"
+#include "FloorBattle.h"
 
 #include "app/catalogue/GameServices.h"
 #include "audio/SoundManager.h"
@@ -17,6 +20,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavigationWorld.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/runtime/StandardServices.h"
@@ -32,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -40,19 +45,20 @@ BR_DEFINE_ALLOC_COUNTER()
 namespace br::game {
 namespace {
 
-constexpr int kHeroLayer = 6;
-constexpr int kEnemyLayer = 7;
-constexpr float kDt = 1.0f / 60.0f;
+using bench::BattleLayout;
+using bench::BattleSensor;
+constexpr float kDt = bench::kBattleDt;
 
 /// Walks toward whatever the base brain chose, re-planning twice a second.
 class ChaseBrain final : public BaseBrain {
     BR_COMPONENT(ChaseBrain)
 public:
+    float replanDelay = 0.5f; ///< seconds between two destinations
     float replan = 0.0f;
     void DoUpdate() override {
         replan -= time().deltaTime;
         if (replan > 0.0f) return;
-        replan = 0.5f;
+        replan = replanDelay;
         if (UnitCore* t = target()) mover->SetDestination(t->transform().position());
     }
 };
@@ -71,6 +77,8 @@ struct Battle {
     AudioClipAsset hit{Clip("Hit")}, swing{Clip("Swing")};
     PoolRecipe hitRecipe;
 
+    BattleLayout layout;
+
     explicit Battle(int perSide) {
         RegisterUnitTypes();
         RegisterCombatTypes();
@@ -88,26 +96,32 @@ struct Battle {
             world->CreateObject("Pools").AddComponent<PoolingManager>()->poolRecipes.emplace_back(&hitRecipe);
         }
         GameObject& floor = world->CreateObject("Floor");
-        floor.transform().SetPosition({0, -0.5f, 0});
-        floor.AddComponent<NavMeshSource>()->size = {80, 1, 80};
+        floor.transform().SetPosition(layout.ground.center);
+        floor.AddComponent<NavMeshSource>()->size = layout.ground.size;
+        for (const bench::BattleBox& w : layout.walls) Wall(w);
         std::string error;
         if (!BuildNavMesh(*world, error)) throw std::runtime_error(error);
 
-        const int columns = 10;
         for (int side = 0; side < 2; ++side)
-            for (int i = 0; i < perSide; ++i) {
-                const float x = (side == 0 ? -4.0f : 4.0f) + static_cast<float>(i / columns) * (side == 0 ? -1.5f : 1.5f);
-                const float z = (static_cast<float>(i % columns) - columns / 2.0f) * 1.5f;
-                Unit(side == 0 ? kHeroLayer : kEnemyLayer, side == 0 ? kEnemyLayer : kHeroLayer, {x, 0, z});
-            }
+            for (int i = 0; i < perSide; ++i) Unit(layout.sides[static_cast<std::size_t>(side)], BattleLayout::Start(side, i));
     }
 
-    void Unit(int layer, int foes, const glm::vec3& at) {
-        GameObject& g = world->CreateObject(layer == kHeroLayer ? "Hero" : "Enemy");
+    void Wall(const bench::BattleBox& box) {
+        GameObject& g = world->CreateObject("Wall");
+        g.transform().SetPosition(box.center);
+        g.SetLayer(bench::kWallLayer);
+        auto* source = g.AddComponent<NavMeshSource>();
+        source->size = box.size;
+        source->area = NavSourceArea::Blocking;
+        g.AddComponent<BoxCollider>()->size = box.size;
+    }
+
+    void Unit(const bench::BattleSide& side, const glm::vec3& at) {
+        GameObject& g = world->CreateObject(side.layer == bench::kHeroLayer ? "Hero" : "Enemy");
         g.transform().SetPosition(at);
-        g.SetLayer(layer);
+        g.SetLayer(side.layer);
         g.SetActive(false);
-        g.AddComponent<SphereCollider>()->radius = 0.5f;
+        g.AddComponent<SphereCollider>()->radius = layout.bodyRadius;
         auto* core = g.AddComponent<UnitCore>();
         core->maxHP = 1.0e9f;
         GameObject& body = world->CreateObject("Body", &g.transform());
@@ -117,30 +131,36 @@ struct Battle {
         vfx->flashCount = 2;
         vfx->flashDelay = 0.1f;
         auto* agent = g.AddComponent<NavMeshAgent>();
-        agent->radius = 0.5f;
-        agent->stoppingDistance = 1.0f;
+        agent->radius = layout.agentRadius;
+        agent->height = layout.agentHeight;
+        agent->acceleration = layout.acceleration;
+        agent->stoppingDistance = layout.stoppingDistance;
         auto* brain = g.AddComponent<ChaseBrain>();
+        brain->sensorDelay = layout.senseDelay;
+        brain->replanDelay = layout.replan;
         auto* mover = g.AddComponent<UnitMover>();
-        mover->moveSpeed = 4.0f;
-        brain->unitSensor = &Sensor(g, "Sight", foes, 14.0f, 16, true);
+        mover->moveSpeed = layout.speed;
+        mover->rotationSpeed = layout.turnRate;
+        brain->unitSensor = &Sensor(g, "Sight", side.foes, side.sight);
         auto* attack = g.AddComponent<MeleeAttack>();
-        attack->cooldown = 1.0f;
+        attack->cooldown = layout.attackCooldown;
         attack->damage = 1.0f;
-        attack->attackSensor = &Sensor(g, "Reach", foes, 1.4f, 4, false);
+        attack->attackSensor = &Sensor(g, "Reach", side.foes, side.reach);
         attack->hitSound = &hit;
         attack->attackSound = &swing;
         attack->hitEffectRecipe = &hitRecipe;
         g.SetActive(true);
     }
-    UnitSensor& Sensor(GameObject& unit, const char* name, int foes, float radius, int cache, bool sort) {
+    UnitSensor& Sensor(GameObject& unit, const char* name, int foes, const BattleSensor& spec) {
         GameObject& s = world->CreateObject(name, &unit.transform());
-        s.transform().localPosition = {0, 1, 0};
+        s.transform().localPosition = spec.offset;
         auto* shape = s.AddComponent<SphereSensorPrimitive>();
-        shape->size = radius;
-        shape->colliderCacheLength = cache;
+        shape->size = spec.radius;
+        shape->colliderCacheLength = spec.cache;
         auto* sensor = s.AddComponent<UnitSensor>();
         sensor->targetLayers = LayerMask{1u << foes};
-        sensor->sortUnitsByDistance = sort;
+        sensor->lineOfSightBlockers = LayerMask{1u << bench::kWallLayer};
+        sensor->sortUnitsByDistance = spec.sort;
         return *sensor;
     }
     void Frame() {
@@ -149,26 +169,43 @@ struct Battle {
     }
 };
 
+// floor_ratio: the game's mean frame over the floor's (FloorBattle.h: the same battle on Bullet and
+// Detour alone), both timed on the wall clock in this process, on this core, right after each
+// other: the game's over the measured loop, the floor's over as many frames (at least 300) after a
+// warm-up as long as the game's, so both are timed in the same steady fight.
 void BM_Battle(benchmark::State& state) {
-    Battle battle(static_cast<int>(state.range(0)) / 2);
+    const int perSide = static_cast<int>(state.range(0)) / 2;
+    Battle battle(perSide);
     for (int i = 0; i < 1200; ++i) battle.Frame(); // the sides meet and every buffer has grown
     // Shows that the measured frames are a fight: blows landed per second of game time.
     std::size_t hits = 0;
     battle.world->service<UnitEvents>()->Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
     std::size_t allocs = 0, frames = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
         battle.Frame();
         allocs += bench::AllocationCount() - before;
         ++frames;
     }
+    const std::chrono::duration<double, std::micro> gameTook = std::chrono::steady_clock::now() - start;
+    const double gameUs = gameTook.count() / static_cast<double>(frames);
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
     state.counters["hits_per_game_second"] =
         benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(frames) * kDt));
+    state.counters["agents"] = battle.world->service<NavigationWorld>()->crowdAgentCount();
+
+    // After the measured loop: the benchmark's own time does not include the floor.
+    bench::FloorBattle floor(perSide, battle.layout);
+    for (int i = 0; i < 1200; ++i) floor.Frame();
+    const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)));
+    state.counters["game_us"] = gameUs;
+    state.counters["floor_us"] = floorUs;
+    state.counters["floor_ratio"] = gameUs / floorUs;
 }
 BENCHMARK(BM_Battle)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-// One target search of a brain's sensor in the thick of the crowd: a sphere of 8 units, sorted,
+// One target search of a brain's sensor in the thick of the crowd: a hero's sight sphere, sorted,
 // with a sight line to each unit found.
 void BM_Sense(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)) / 2);
@@ -178,7 +215,6 @@ void BM_Sense(benchmark::State& state) {
     battle.world->FindObjectsOfType(sensors);
     for (UnitSensor* s : sensors)
         if (s->gameObject().name == "Sight") { sensor = s; break; }
-    sensor->lineOfSightBlockers = LayerMask{1u << 15};
     std::size_t found = 0;
     const std::size_t before = bench::AllocationCount();
     for (auto _ : state) {

@@ -1,6 +1,5 @@
 #include "platform/nav/internal/AgentCrowd.h"
 
-#include "platform/core/Logger.h"
 #include "platform/core/World.h"
 #include "platform/math/MathUtil.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -12,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace br::navdetail {
 
@@ -49,8 +49,9 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxRadius) {
 
 } // namespace
 
-AgentCrowd::AgentCrowd(World& world, DetourMesh& mesh, const NavWorldSettings& settings)
-    : world_(world), mesh_(mesh), settings_(settings) {}
+AgentCrowd::AgentCrowd(World& world, DetourMesh& mesh, const NavWorldSettings& settings,
+                       Event<const std::string&>& refused)
+    : world_(world), mesh_(mesh), settings_(settings), refused_(refused) {}
 
 int AgentCrowd::inCrowd() const {
     int n = 0;
@@ -67,6 +68,9 @@ void AgentCrowd::Clear() {
 }
 
 void AgentCrowd::RejoinAll() {
+    // A scene reloaded with more agents than the crowd starts with makes room once, up front.
+    const int wanted = std::min(static_cast<int>(agents_.size()), settings_.agentLimit);
+    if (wanted > mesh_.crowdCapacity()) mesh_.CreateCrowd(wanted, settings_.maxAgentRadius);
     agents_.ForEach([this](NavMeshAgent& a) { Join(a, a.transform().position()); });
 }
 
@@ -85,11 +89,16 @@ bool AgentCrowd::Join(NavMeshAgent& agent, const glm::vec3& position) {
     if (!mesh_.ready()) return false;
     Leave(agent);
     const dtCrowdAgentParams params = ParamsOf(agent, settings_.maxAgentRadius);
-    const int idx = mesh_.crowd->addAgent(V(position), &params);
+    int idx = mesh_.crowd->addAgent(V(position), &params);
+    if (idx < 0 && mesh_.crowdCapacity() < settings_.agentLimit) {
+        if (!Grow()) {
+            Refuse(agent, "the crowd could not grow past " + std::to_string(mesh_.crowdCapacity()) + " agents");
+            return false;
+        }
+        idx = mesh_.crowd->addAgent(V(position), &params);
+    }
     if (idx < 0) {
-        Logger::Log("navigation: the crowd is full (" + std::to_string(settings_.maxAgents) + " agents); '" +
-                        agent.gameObject().name + "' stays out of it",
-                    LogLevel::Warning, &agent);
+        Refuse(agent, "the crowd is full (" + std::to_string(settings_.agentLimit) + " agents, the navigation world's limit)");
         return false;
     }
     agent.crowdIndex_ = idx;
@@ -100,6 +109,52 @@ bool AgentCrowd::Join(NavMeshAgent& agent, const glm::vec3& position) {
     agent.transform().SetPosition(placed);
     agent.lastWritten_ = placed;
     return true;
+}
+
+void AgentCrowd::Refuse(NavMeshAgent& agent, const std::string& why) {
+    refused_.Raise("navigation: '" + agent.gameObject().name + "' cannot walk: " + why);
+}
+
+bool AgentCrowd::Grow() {
+    // What each agent in the crowd is doing, read before the old crowd goes.
+    struct Carried {
+        NavMeshAgent* agent;
+        glm::vec3 position, velocity;
+    };
+    std::vector<Carried> carried;
+    carried.reserve(agents_.size());
+    agents_.ForEach([&](NavMeshAgent& a) {
+        if (a.crowdIndex_ < 0) return;
+        const dtCrowdAgent* ag = mesh_.crowd->getAgent(a.crowdIndex_);
+        carried.push_back({&a, G(ag->npos), G(ag->vel)});
+        a.crowdIndex_ = -1;
+    });
+    const int capacity = std::min(std::max(mesh_.crowdCapacity(), 1) * 2, settings_.agentLimit);
+    if (!mesh_.CreateCrowd(capacity, settings_.maxAgentRadius)) {
+        // Detour could not make the larger one: fall back to the old size so the others walk on.
+        if (!mesh_.CreateCrowd(std::max(static_cast<int>(carried.size()), 1), settings_.maxAgentRadius)) return false;
+    }
+    for (const Carried& c : carried) {
+        NavMeshAgent& a = *c.agent;
+        const dtCrowdAgentParams params = ParamsOf(a, settings_.maxAgentRadius);
+        a.crowdIndex_ = mesh_.crowd->addAgent(V(c.position), &params);
+        if (a.crowdIndex_ < 0) {
+            a.mode_ = NavMeshAgent::Mode::Idle;
+            Refuse(a, "the crowd could not take it back while growing");
+            continue;
+        }
+        dtCrowdAgent* ag = mesh_.crowd->getEditableAgent(a.crowdIndex_);
+        dtVcopy(ag->vel, V(c.velocity));
+        if (a.mode_ == NavMeshAgent::Mode::Path && !a.arrived_) {
+            glm::vec3 snapped;
+            const dtPolyRef ref = mesh_.NearestDestination(a.destination_, snapped);
+            if (ref && mesh_.crowd->requestMoveTarget(a.crowdIndex_, ref, V(snapped))) a.plannedAt_ = world_.time().time;
+            else a.arrived_ = true;
+        } else if (a.mode_ == NavMeshAgent::Mode::Velocity) {
+            RequestVelocity(a, c.velocity);
+        }
+    }
+    return mesh_.crowdCapacity() >= static_cast<int>(carried.size()) + 1;
 }
 
 void AgentCrowd::Leave(NavMeshAgent& agent) {

@@ -75,9 +75,22 @@ bool DetourMesh::Create(const BuiltMesh& built, const NavWorldSettings& settings
         error = "could not set up path queries";
         return false;
     }
-    crowd = dtAllocCrowd();
-    if (!crowd || !crowd->init(settings.maxAgents, settings.maxAgentRadius, mesh)) {
+    if (!CreateCrowd(settings.maxAgents, settings.maxAgentRadius)) {
         error = "could not set up the crowd";
+        return false;
+    }
+    filter.setIncludeFlags(kWalkFlag);
+    filter.setExcludeFlags(0);
+    tileWorld = built.mesh.tileWidth;
+    return true;
+}
+
+bool DetourMesh::CreateCrowd(int capacity, float maxAgentRadius) {
+    dtFreeCrowd(crowd);
+    crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(capacity, maxAgentRadius, mesh)) {
+        dtFreeCrowd(crowd);
+        crowd = nullptr;
         return false;
     }
     // Presets from coarse to fine; finer sampling steers round others better and costs more.
@@ -90,10 +103,7 @@ bool DetourMesh::Create(const BuiltMesh& built, const NavWorldSettings& settings
         p.adaptiveDepth = presets[i][2];
         crowd->setObstacleAvoidanceParams(i, &p);
     }
-    filter.setIncludeFlags(kWalkFlag);
-    filter.setExcludeFlags(0);
     crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
-    tileWorld = built.mesh.tileWidth;
     return true;
 }
 

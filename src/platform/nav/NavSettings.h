@@ -19,7 +19,13 @@ struct NavBuildSettings {
 
 struct NavWorldSettings {
     NavBuildSettings build;
-    int maxAgents = 256;           ///< crowd capacity, fixed for the world's life [>= 1]
+    /// Crowd capacity a new mesh starts with [>= 1]. A crowd that is full when another agent joins
+    /// grows (doubling, up to agentLimit) so that a scene never holds more agents than walk: the
+    /// regrowth costs once, at the join, and every agent keeps its walk.
+    int maxAgents = 256;
+    /// Most agents the crowd ever grows to [>= maxAgents]. One more is refused and reported through
+    /// NavigationWorld::AgentRefused (the runtime writes that to the console).
+    int agentLimit = 4096;
     /// Widest agent the crowd serves, world units [> 0]; also sets how far from the mesh an agent
     /// may stand and still be placed on it (twice this across, 1.5 times up and down).
     float maxAgentRadius = 1.0f;

@@ -19,10 +19,11 @@ using navdetail::V;
 
 NavigationWorld::NavigationWorld(World& world, NavWorldSettings settings)
     : world_(world), settings_(settings), mesh_(std::make_unique<navdetail::DetourMesh>()),
-      crowd_(std::make_unique<navdetail::AgentCrowd>(world, *mesh_, settings_)),
+      crowd_(std::make_unique<navdetail::AgentCrowd>(world, *mesh_, settings_, AgentRefused)),
       blockers_(std::make_unique<navdetail::ObstacleCutter>(*mesh_, settings_)),
       cache_(std::make_unique<MemoryNavMeshCache>()) {
     settings_.maxAgents = std::max(settings_.maxAgents, 1);
+    settings_.agentLimit = std::max(settings_.agentLimit, settings_.maxAgents);
     settings_.maxObstacles = std::max(settings_.maxObstacles, 1);
     if (!(settings_.maxAgentRadius > 0.0f)) settings_.maxAgentRadius = 1.0f;
     world_.AddSystem(FramePhase::Navigation, *this);
@@ -39,6 +40,8 @@ void NavigationWorld::SetCache(std::unique_ptr<NavMeshCache> cache) { cache_ = s
 bool NavigationWorld::hasMesh() const { return mesh_->ready(); }
 
 int NavigationWorld::crowdAgentCount() const { return crowd_->inCrowd(); }
+
+int NavigationWorld::crowdCapacity() const { return mesh_->crowdCapacity(); }
 
 int NavigationWorld::carvedObstacleCount() const { return mesh_->carved; }
 

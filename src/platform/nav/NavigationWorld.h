@@ -12,6 +12,7 @@
 // inert (platform/core/SystemLookup.h). Inside, the Detour objects (internal/DetourMesh.h), the
 // agents' crowd (internal/AgentCrowd.h) and the blockers' cuts (internal/ObstacleCutter.h) each
 // have a class of their own.
+#include "platform/core/Event.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavSettings.h"
 
@@ -75,6 +76,13 @@ public:
 
     /// Agents currently in the crowd (enabled, with a mesh to stand on).
     int crowdAgentCount() const;
+    /// How many agents the crowd has room for now (it grows as agents join; 0 without a mesh).
+    int crowdCapacity() const;
+
+    /// An agent could not join the crowd (the crowd is at settings().agentLimit, or Detour could
+    /// not grow it) and stands still where it is. The argument says which agent and why, as one
+    /// line for a person to read.
+    Event<const std::string&> AgentRefused;
     /// Blocker boxes currently cut out of the mesh.
     int carvedObstacleCount() const;
 

@@ -73,7 +73,11 @@ void AddStandardServices(World& w, const StandardServiceOptions& o) {
     tweens.SetCapacity(o.tweenCapacity, o.sequenceCapacity);
 
     w.AddService<PhysicsWorld>(w, o.layers);
-    w.AddService<NavigationWorld>(w);
+    auto& nav = w.AddService<NavigationWorld>(w);
+    // An agent left out of the crowd stands frozen in the level: say so where a person reads.
+    nav.AgentRefused.Subscribe([&w](const std::string& line) {
+        if (ConsoleLog* console = w.service<ConsoleLog>()) console->WriteLine(line);
+    });
     w.AddService<AnimationSystem>(w);
     w.AddService<CameraSystem>(w);
     w.AddService<FxSystem>(w);

@@ -14,7 +14,7 @@
 //   6. UISystem     — FramePhase::Input, after Input: routes the sampled pointer to the interface
 //   7. TweenManager — FramePhase::Tweens, reserved to the options' capacity
 //   8. PhysicsWorld — FramePhase::Contacts, with the options' layer matrix
-//   9. NavigationWorld  — FramePhase::Navigation
+//   9. NavigationWorld  — FramePhase::Navigation; an agent it cannot take is written to the console
 //  10. AnimationSystem  — FramePhase::Animation
 //  11. CameraSystem     — FramePhase::Camera
 //  12. FxSystem         — FramePhase::Animation, after the animators

@@ -3,10 +3,13 @@
 // crowd. Agents join the crowd while enabled and a mesh is there; each frame, before the crowd
 // steps, hand moves of their objects become warps and their settings reach the crowd, and after it
 // walks that end are closed and positions (and turns) are written back to the objects.
+#include "platform/core/Event.h"
 #include "platform/core/SystemRegistry.h"
 #include "platform/nav/NavSettings.h"
 
 #include <glm/glm.hpp>
+
+#include <string>
 
 namespace br {
 class NavMeshAgent;
@@ -19,7 +22,8 @@ struct DetourMesh;
 
 class AgentCrowd {
 public:
-    AgentCrowd(World& world, DetourMesh& mesh, const NavWorldSettings& settings);
+    /// `refused` hears of each agent that cannot join (NavigationWorld::AgentRefused).
+    AgentCrowd(World& world, DetourMesh& mesh, const NavWorldSettings& settings, Event<const std::string&>& refused);
     AgentCrowd(const AgentCrowd&) = delete;
     AgentCrowd& operator=(const AgentCrowd&) = delete;
 
@@ -53,9 +57,15 @@ public:
     void Replan();
 
 private:
+    /// Replaces the full crowd with one twice as large (at most the agent limit), carrying every
+    /// agent in it over with its walk. False when the crowd may not or cannot grow.
+    bool Grow();
+    void Refuse(NavMeshAgent& agent, const std::string& why);
+
     World& world_;
     DetourMesh& mesh_;
     const NavWorldSettings& settings_;
+    Event<const std::string&>& refused_;
     // Each agent leaves in its OnDisable. A leaver's place goes to the last one in: that order
     // decides which crowd slot each agent takes on a rebuilt mesh.
     SystemRegistry<NavMeshAgent> agents_{0, SystemRegistry<NavMeshAgent>::Joining::NextVisit,

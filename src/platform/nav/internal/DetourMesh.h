@@ -37,6 +37,10 @@ struct DetourMesh {
     bool Create(const BuiltMesh& built, const NavWorldSettings& settings, std::string& error);
     void Destroy();
     bool ready() const { return crowd != nullptr; }
+    /// Replaces the crowd with an empty one for `capacity` agents, with the avoidance presets every
+    /// agent's kAvoidance indexes. False (and no crowd) when Detour cannot make it.
+    bool CreateCrowd(int capacity, float maxAgentRadius);
+    int crowdCapacity() const { return crowd ? crowd->getAgentCount() : 0; }
 
     /// The polygon nearest `p` within `ext` (half extents) and the point of it nearest `p`, or 0.
     dtPolyRef Nearest(const glm::vec3& p, const float* ext, glm::vec3& out) const;
