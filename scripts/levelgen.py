@@ -15,7 +15,8 @@ From that it builds, with the same uniform Catmull-Rom curve the camera's track 
 - a ground plate under everything, far wider than the camera ever sees;
 - props that bound the walkable ground (trees, bushes, rocks, fences) on both sides and around the
   clearings, with a gap where the road runs through, and a looser outer row for depth;
-- empty markers ArenaSite1.. (local +z along the road) and HeroSpotSite where content goes later.
+- the arenas (arenas/Arena, local +z along the road) with their waves, the last one ending the
+  level, and the hero spot (buyables/HeroSpot) in its pocket beside the road.
 
 The scene files are the content; this script only keeps them consistent. Props are placed with a
 seeded random source, so a rerun writes the same files.
@@ -230,6 +231,47 @@ def marker(name, wps, pos, lateral=0.0):
     return {"name": name, "position": at(wps, pos, lateral), "rotation": [0, round(yaw_of(heading(wps, pos)), 2), 0]}
 
 
+def wave_spots(count, radius=6.0):
+    """Where a wave's enemies stand in the arena (local: the road enters from -z): an arc across
+    the far half of the clearing, so the party meets them as it comes in."""
+    if count == 1:
+        return [(0.0, radius)]
+    spread = math.radians(110)
+    out = []
+    for i in range(count):
+        a = -spread / 2 + spread * i / (count - 1)
+        out.append((round(radius * math.sin(a), 2), round(radius * math.cos(a), 2)))
+    return out
+
+
+def arena(name, wps, pos, waves, ends_level, hp=None):
+    """An instance of arenas/Arena at the clearing, its waves brought as a child of the instance;
+    `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer)."""
+    fight = {"name": "Fight", "children": []}
+    for w, enemies in enumerate(waves):
+        wave = {"name": f"Wave{w + 1}", "children": []}
+        for e, ((template, short), (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies)))):
+            enemy = {"template": template, "name": f"{name} {short}{w + 1}{chr(65 + e)}",
+                     "position": [x, 0, z], "rotation": [0, 180, 0]}
+            if hp is not None:
+                enemy["overrides"] = [{"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": hp}}]}]
+            wave["children"].append(enemy)
+        fight["children"].append(wave)
+    m = marker(name, wps, pos)
+    fields = {"waveParent": f"{name}/Fight"}
+    if not ends_level:
+        fields["endsLevel"] = False
+    return {"template": "arenas/Arena", "name": name, "position": m["position"], "rotation": m["rotation"],
+            "overrides": [{"path": "", "components": [{"type": "ArenaController", "fields": fields}]}],
+            "children": [fight]}
+
+
+def hero_spot(wps, pos, lateral, hero):
+    m = marker("HeroSpot", wps, pos, lateral)
+    return {"template": "buyables/HeroSpot", "name": "HeroSpot", "position": m["position"], "rotation": m["rotation"],
+            "overrides": [{"path": "", "components": [{"type": "HeroBuyable", "fields": {"heroType": hero}}]}]}
+
+
 def coins(wps, runs):
     """Loose coins: for each (from, to, lateral) a line of them about 2.5 units apart."""
     out = []
@@ -326,13 +368,18 @@ def hint_sprite(lines):
 # ---------------------------------------------------------------------------------------------
 # The levels.
 
+TROLL = ("units/MeleeTroll", "Troll")
+HARPY = ("units/Harpy", "Harpy")
+
 MEADOW = {"ground": "#6FA35A", "verge": "#9C9A5E", "road": "#D8C697", "clearing": "#86B765"}
 MEADOW_L1 = {"ground": "#78A852", "verge": "#A39B5C", "road": "#DCC99A", "clearing": "#8DBB60"}
 
 TUTORIAL = {
     "name": "Tutorial", "look": MEADOW,
     "road": [(0, 0, -8), (0, 0, 8), (3, 0, 26), (10, 0, 44), (13, 0, 62), (10, 0, 82), (8, 0, 100), (8, 0, 114)],
-    "arenas": [6.0],           # the one small arena, near the end
+    # The one small arena, near the end: two waves of two trolls, soft enough (three blows each on
+    # Easy) that a lone warrior who keeps walking into them wins his first fight.
+    "arenas": [{"at": 6.0, "waves": [[TROLL] * 2, [TROLL] * 2], "hp": 8}],
     "coins": [(0.9, 1.7, 0.0), (2.6, 3.5, 1.5), (4.2, 4.8, -1.5)],
     "zones": (0.85, 2.4),      # a few units along, then further on
     "hints": [("Hint1", "hint_drag", 0.6, True), ("Hint2", "hint_fight", 1.75, False)],
@@ -343,12 +390,16 @@ LEVEL1 = {
     "name": "Level1", "look": MEADOW_L1,
     "road": [(0, 0, -8), (0, 0, 10), (0, 0, 28), (6, 0, 46), (18, 0, 64), (24, 0, 86), (21, 0, 108),
              (10, 0, 128), (1, 0, 148), (0, 0, 168), (6, 0, 190), (17, 0, 210), (22, 0, 232), (22, 0, 250)],
-    "arenas": [5.0, 9.0, 12.4],
+    # A lone warrior cannot hold four trolls: the hero spot before the first arena is the lesson.
+    "arenas": [{"at": 5.0, "waves": [[TROLL] * 2, [TROLL] * 2]},
+               {"at": 9.0, "waves": [[TROLL] * 2, [TROLL] * 3]},
+               {"at": 12.4, "waves": [[TROLL] * 3, [TROLL] * 3, [TROLL] * 3]}],
     "coins": [(1.4, 2.4, 0.0), (3.2, 4.0, 1.8), (6.2, 7.3, -1.5), (10.1, 11.2, 1.2)],
     "zones": None, "hints": [],
     "patrols": [("TrollPatrol1", [(6.9, -4.0, 1.5), (7.4, 4.0, 1.5)]),
                 ("TrollPatrol2", [(10.4, 4.0, 1.0), (10.9, -4.0, 1.0)])],
-    "hero_spot": (7.6, 9.0),   # path position, lateral: a pocket beside the road
+    "hero_spot": (3.4, 8.0),   # path position, lateral: a pocket beside the road
+    "hero_spot_type": "Ranger",
     "keep": ["Watchtower West", "Watchtower East"],
 }
 
@@ -357,7 +408,8 @@ def build(level, old_scene):
     wps = level["road"]
     rng = random.Random(level["name"])
     look = level["look"]
-    clearings = [((curve_point(wps, s)[0], curve_point(wps, s)[2]), CLEARING_RADIUS) for s in level["arenas"]]
+    sites = [a["at"] for a in level["arenas"]]
+    clearings = [((curve_point(wps, s)[0], curve_point(wps, s)[2]), CLEARING_RADIUS) for s in sites]
     pockets = []
     if level["hero_spot"]:
         pos, lateral = level["hero_spot"]
@@ -374,10 +426,11 @@ def build(level, old_scene):
     for i, (c, radius) in enumerate(pockets):
         objects.append(clearing_disc("HeroSpotPocket", c, radius, look["clearing"]))
     objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets, rng)})
-    for i, s in enumerate(level["arenas"]):
-        objects.append(marker(f"ArenaSite{i + 1}", wps, s))
+    for i, a in enumerate(level["arenas"]):
+        last = i == len(level["arenas"]) - 1
+        objects.append(arena(f"Arena{i + 1}", wps, a["at"], a["waves"], ends_level=last, hp=a.get("hp")))
     if level["hero_spot"]:
-        objects.append(marker("HeroSpotSite", wps, *level["hero_spot"]))
+        objects.append(hero_spot(wps, *level["hero_spot"], level["hero_spot_type"]))
     objects.append({"name": "Coins", "children": coins(wps, level["coins"])})
     for name, stops in level["patrols"]:
         objects.append(patrol(name, wps, stops))

@@ -3,6 +3,9 @@
 #include "app/CommandLine.h"
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
+#include "heroes/HeroUnitCore.h"
+#include "heroes/PartyView.h"
+#include "platform/core/World.h"
 #ifdef BR_HAS_WINDOW
 #include "app/Windowed.h"
 #endif
@@ -14,6 +17,18 @@
 namespace br::app {
 
 namespace {
+
+/// ", leader Warrior at (8.0, 0.0, 91.5) hp 13.5": where the party is, for reading a long run.
+std::string LeaderText(World& world) {
+    const auto* party = world.service<game::PartyView>();
+    const game::HeroUnitCore* leader = party ? party->activeHero.get() : nullptr;
+    if (!leader) return {};
+    const glm::vec3 p = leader->transform().position();
+    char text[160];
+    std::snprintf(text, sizeof text, ", leader %s at (%.1f, %.1f, %.1f) hp %.1f", leader->gameObject().name.c_str(), p.x,
+                  p.y, p.z, leader->currentHP);
+    return text;
+}
 
 int RunHeadless(const Options& o) {
     GameSession session;
@@ -34,9 +49,9 @@ int RunHeadless(const Options& o) {
             return 1;
         }
         if (o.progress && world.time().time >= nextReport) {
-            std::printf("t=%6.1fs frame %-7llu scene %d (%s), %zu objects\n", world.time().time,
+            std::printf("t=%6.1fs frame %-7llu scene %d (%s), %zu objects%s\n", world.time().time,
                         static_cast<unsigned long long>(world.time().frameCount), world.activeSceneIndex(),
-                        world.activeSceneName().c_str(), world.objectCount());
+                        world.activeSceneName().c_str(), world.objectCount(), LeaderText(world).c_str());
             std::fflush(stdout);
             nextReport += 1.0;
         }

@@ -21,6 +21,9 @@ public:
         t.Field("ranger", &HeroBuyable::ranger);
         t.Field("warrior", &HeroBuyable::warrior);
         t.Field("wizard", &HeroBuyable::wizard);
+        // Authored too: a spot laid on the course offers the type the level plan gives it (a
+        // merchant's spot chooses its own when it is weighed).
+        t.Field("heroType", &HeroBuyable::heroType);
     }
 
     using HeroType = HeroUnitCore::HeroType;
