@@ -16,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -163,6 +164,23 @@ struct Unit {
     bool walking = false;
 };
 
+/// A projectile: a small kinematic sphere flying straight from one side toward the other.
+struct Shot {
+    int side = 0; ///< who shot it: it looks for the other side's bodies
+    btCollisionObject body;
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    float left = 0.0f; ///< seconds of flight
+};
+
+/// A pickup: a trigger sphere (its attraction zone) moving toward a point near a hero.
+struct Pickup {
+    btCollisionObject body;
+    glm::vec3 position{0.0f};
+    glm::vec3 goal{0.0f};
+    int heroesInZone = 0; ///< the last overlap query's
+};
+
 } // namespace
 
 struct FloorBattle::Impl {
@@ -185,8 +203,19 @@ struct FloorBattle::Impl {
     std::vector<int> found;                  ///< one search's units, reused
     std::vector<float> foundDistance;
     long long targets = 0, strikes = 0;
+    std::array<int, 2> sideStart{}, sideCount{}; ///< the units of each side: a run of `units`
 
-    Impl(int perSide, const BattleLayout& l) : layout(l), bodyShape(l.bodyRadius) {
+    // Projectiles and pickups, when the battle has them.
+    FloorLoad load;
+    btSphereShape shotShape{0.15f};
+    btSphereShape zoneShape{1.0f};
+    std::vector<Shot> shots;
+    std::vector<Pickup> pickups;
+    unsigned random = 12345u;
+    long long shotHits = 0, pickupsArrived = 0;
+
+    Impl(std::array<int, 2> counts, const FloorLoad& extra, const BattleLayout& l)
+        : layout(l), bodyShape(l.bodyRadius), load(extra), shotShape(extra.shotRadius), zoneShape(extra.zoneRadius) {
         collisions.setForceUpdateAllAabbs(false);
         for (const BattleBox& w : layout.walls) {
             auto shape = std::make_unique<btBoxShape>(Bt(w.size * 0.5f));
@@ -204,7 +233,7 @@ struct FloorBattle::Impl {
         query = dtAllocNavMeshQuery();
         crowd = dtAllocCrowd();
         if (!query || dtStatusFailed(query->init(mesh, kQueryNodes)) || !crowd ||
-            !crowd->init(2 * perSide, kMaxAgentRadius, mesh))
+            !crowd->init(counts[0] + counts[1], kMaxAgentRadius, mesh))
             throw std::runtime_error("floor: could not set up the crowd");
         dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
         const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
@@ -218,16 +247,42 @@ struct FloorBattle::Impl {
         crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
         filter.setIncludeFlags(kWalkFlag);
 
-        units.resize(static_cast<std::size_t>(2 * perSide));
+        units.resize(static_cast<std::size_t>(counts[0] + counts[1]));
+        sideStart = {0, counts[0]};
+        sideCount = counts;
         for (int side = 0; side < 2; ++side)
-            for (int i = 0; i < perSide; ++i) Place(units[static_cast<std::size_t>(side * perSide + i)], side, i);
+            for (int i = 0; i < counts[static_cast<std::size_t>(side)]; ++i)
+                Place(units[static_cast<std::size_t>(sideStart[static_cast<std::size_t>(side)] + i)], side, i);
         found.reserve(32);
         foundDistance.reserve(32);
+
+        shots.resize(static_cast<std::size_t>(load.shots));
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            Shot& s = shots[i];
+            s.side = static_cast<int>(i % 2);
+            s.body.setCollisionShape(&shotShape);
+            s.body.setUserIndex(-1);
+            s.body.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            Launch(s);
+            // Spread over their flight so they do not all relaunch in one frame.
+            s.left *= static_cast<float>(i + 1) / static_cast<float>(shots.size());
+            collisions.addCollisionObject(&s.body, 1 << load.shotLayer, -1);
+        }
+        pickups.resize(static_cast<std::size_t>(load.pickups));
+        for (Pickup& pickup : pickups) {
+            pickup.body.setCollisionShape(&zoneShape);
+            pickup.body.setUserIndex(-1);
+            pickup.body.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            Drop(pickup);
+            collisions.addCollisionObject(&pickup.body, 1 << load.pickupLayer, -1);
+        }
     }
 
     ~Impl() {
         for (auto& o : wallObjects) collisions.removeCollisionObject(o.get());
         for (Unit& u : units) collisions.removeCollisionObject(&u.body);
+        for (Shot& s : shots) collisions.removeCollisionObject(&s.body);
+        for (Pickup& p : pickups) collisions.removeCollisionObject(&p.body);
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
@@ -376,17 +431,109 @@ struct FloorBattle::Impl {
         collisions.updateSingleAabb(&u.body);
     }
 
+    float Uniform() { // xorshift: the same sequence every run, no state outside
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        return static_cast<float>(random & 0xFFFFFFu) / static_cast<float>(0x1000000);
+    }
+    const Unit& AnyOf(int side) {
+        const auto s = static_cast<std::size_t>(side);
+        const int i = std::min(static_cast<int>(Uniform() * static_cast<float>(sideCount[s])), sideCount[s] - 1);
+        return units[static_cast<std::size_t>(sideStart[s] + i)];
+    }
+
+    /// From a unit of the shooter's side toward one of the other, chest high, at its side's speed.
+    void Launch(Shot& s) {
+        const glm::vec3 up(0.0f, kSightHeight, 0.0f);
+        s.position = AnyOf(s.side).position + up;
+        glm::vec3 to = AnyOf(1 - s.side).position + up - s.position;
+        if (glm::dot(to, to) < 1e-6f) to = {0.0f, 0.0f, 1.0f};
+        s.velocity = glm::normalize(to) * load.shotSpeed[static_cast<std::size_t>(s.side)];
+        s.left = load.shotLifetime;
+        Place(s.body, s.position);
+    }
+    /// On a ring around a hero, heading for that hero's feet.
+    void Drop(Pickup& p) {
+        const glm::vec3 hero = AnyOf(0).position;
+        const float angle = Uniform() * 2.0f * glm::pi<float>();
+        const float r = load.dropNear + Uniform() * (load.dropFar - load.dropNear);
+        p.position = hero + glm::vec3(std::cos(angle) * r, 0.5f, std::sin(angle) * r);
+        p.goal = hero;
+        Place(p.body, p.position);
+    }
+    void Place(btCollisionObject& body, const glm::vec3& at) {
+        btTransform t = btTransform::getIdentity();
+        t.setOrigin(Bt(at));
+        body.setWorldTransform(t);
+    }
+
+    /// The units of `side` whose body a sphere at `centre` of `radius` touches: Bullet's broadphase,
+    /// then the exact sphere test.
+    int Overlaps(const glm::vec3& centre, float radius, int side) {
+        struct Count final : btBroadphaseAabbCallback {
+            Impl& w;
+            glm::vec3 centre;
+            float reach;
+            int mask;
+            int n = 0;
+            Count(Impl& wi, const glm::vec3& c, float r, int m) : w(wi), centre(c), reach(r), mask(m) {}
+            bool process(const btBroadphaseProxy* proxy) override {
+                if (!(proxy->m_collisionFilterGroup & mask)) return true;
+                const int idx = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+                if (idx < 0) return true;
+                const glm::vec3 d = w.units[static_cast<std::size_t>(idx)].position - centre;
+                if (glm::dot(d, d) <= reach * reach) ++n;
+                return true;
+            }
+        } count(*this, centre, radius + layout.bodyRadius, 1 << layout.sides[static_cast<std::size_t>(side)].layer);
+        const btVector3 half(radius + layout.bodyRadius, radius + layout.bodyRadius + kSightHeight, radius + layout.bodyRadius);
+        broadphase.aabbTest(Bt(centre) - half, Bt(centre) + half, count);
+        return count.n;
+    }
+
+    void Fly(Shot& s, float dt) {
+        s.position += s.velocity * dt;
+        s.left -= dt;
+        Place(s.body, s.position);
+        collisions.updateSingleAabb(&s.body);
+        // The shot's contact: a foe's body around its point (bodies are spheres at the feet, so
+        // the point is looked at a chest's height lower too).
+        const int foes = Overlaps(s.position - glm::vec3(0.0f, kSightHeight, 0.0f), load.shotRadius, 1 - s.side);
+        if (foes > 0) ++shotHits;
+        if (foes > 0 || s.left <= 0.0f) Launch(s);
+    }
+
+    void Pull(Pickup& p, float dt) {
+        const glm::vec3 d = p.goal - p.position;
+        const float dist = glm::length(d), step = load.pullSpeed * dt;
+        if (dist <= step) {
+            ++pickupsArrived;
+            Drop(p);
+        } else {
+            p.position += d * (step / dist);
+            Place(p.body, p.position);
+        }
+        collisions.updateSingleAabb(&p.body);
+        p.heroesInZone = Overlaps(p.position, load.zoneRadius, 0);
+    }
+
     void Frame() {
         const float dt = kBattleDt;
         for (Unit& u : units) Think(u, dt);
         crowd->update(dt, nullptr);
         for (Unit& u : units) Arrive(u);
         for (Unit& u : units) Follow(u, dt);
+        for (Shot& s : shots) Fly(s, dt);
+        for (Pickup& p : pickups) Pull(p, dt);
         collisions.computeOverlappingPairs();
     }
 };
 
-FloorBattle::FloorBattle(int perSide, const BattleLayout& layout) : impl_(std::make_unique<Impl>(perSide, layout)) {}
+FloorBattle::FloorBattle(int perSide, const BattleLayout& layout)
+    : impl_(std::make_unique<Impl>(std::array<int, 2>{perSide, perSide}, FloorLoad{}, layout)) {}
+FloorBattle::FloorBattle(int heroes, int enemies, const FloorLoad& load, const BattleLayout& layout)
+    : impl_(std::make_unique<Impl>(std::array<int, 2>{heroes, enemies}, load, layout)) {}
 FloorBattle::~FloorBattle() = default;
 
 void FloorBattle::Frame() { impl_->Frame(); }
@@ -406,5 +553,9 @@ int FloorBattle::agentsInCrowd() const {
 }
 long long FloorBattle::targetsChosen() const { return impl_->targets; }
 long long FloorBattle::strikes() const { return impl_->strikes; }
+int FloorBattle::shotsInFlight() const { return static_cast<int>(impl_->shots.size()); }
+int FloorBattle::pickupsOut() const { return static_cast<int>(impl_->pickups.size()); }
+long long FloorBattle::shotHits() const { return impl_->shotHits; }
+long long FloorBattle::pickupsArrived() const { return impl_->pickupsArrived; }
 
 } // namespace br::bench

@@ -1,0 +1,347 @@
+// One arena fight as the game plays it, from the shipped content through the catalogue: the party
+// template brings the four heroes (Warrior, Ranger, Lancer, Wizard), who walk up the road into a
+// shipped arenas/Arena and start it; its four waves of ten (five trolls and five harpies each,
+// units/MeleeTroll and units/Harpy) are summoned by the arena's own summoning circles. Every unit
+// is made too hardy to die, so the fight never ends and no wave is ever cleared: the first wave is
+// summoned by the arena's start, the other three by their own SpawnEnemies a second apart, which
+// is the call the arena makes when a wave is cleared. So 40 enemies stay alive together.
+//
+// On top of the fight's own shots (arrows, lances, bolts, feathers) the bench keeps about 100
+// projectiles in flight with pooled arrows shot from the heroes at the enemies and pooled feathers
+// from the enemies at the heroes, and keeps 50 pickups out, dropped around the heroes so their
+// vacuums pull them in to be collected; each frame tops both up again. The shipped coin pool is a
+// Static one of 40 (a request beyond that takes back a coin still in play), so the pickups are
+// all 40 coins and 10 diamonds from their own pool.
+//
+// The warm-up (20 s of game time) lets every wave come in and every pool and buffer reach its
+// size; the measured frames are then the same steady fight. The floor (FloorBattle.h) is the same
+// counts on Bullet and Detour alone, timed after the game's loop in this process, as BM_Battle's.
+#include "AllocCounter.h"
+#include "BattleLayout.h"
+#include "FloorBattle.h"
+
+#include "app/catalogue/Catalogue.h"
+#include "app/catalogue/GameServices.h"
+#include "arenas/ArenaController.h"
+#include "arenas/ArenaEvents.h"
+#include "combat/ProjectilePoolable.h"
+#include "economy/loot/BaseDroppable.h"
+#include "economy/loot/LootEvents.h"
+#include "enemies/EnemyBrain.h"
+#include "heroes/HeroUnitCore.h"
+#include "heroes/PartyView.h"
+#include "heroes/PlayerManager.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavigationWorld.h"
+#include "platform/physics/LayerCollisionMatrix.h"
+#include "platform/runtime/StandardServices.h"
+#include "pooling/PoolingManager.h"
+#include "units/UnitCore.h"
+#include "units/UnitEvents.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+BR_DEFINE_ALLOC_COUNTER()
+
+namespace br::game {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWaves = 4;
+constexpr int kShotsInFlight = 100;
+constexpr int kCoinsOut = 50;
+constexpr float kHardy = 1.0e9f; ///< everyone's health: nobody dies in the measured fight
+constexpr float kShotSpeed = 20.0f, kShotLifetime = 1.1f; ///< the Ranger's arrow
+
+/// The floor and the arena's clearing laid on it (the clearing's centre at the origin, the road in
+/// from -z), the level's pools, the party up the road, and the arena with its waves below it.
+std::string Scene() {
+    std::ostringstream waves;
+    for (int w = 0; w < kWaves; ++w) {
+        waves << (w ? "," : "") << R"({"name": "Wave)" << w << R"(", "children": [)";
+        for (int i = 0; i < 10; ++i) {
+            // Two ranks across the far half of the clearing, trolls and harpies alternating.
+            const float x = -8.0f + 1.8f * static_cast<float>(i) + 0.9f * static_cast<float>(w % 2);
+            const float z = 2.0f + 1.6f * static_cast<float>(w);
+            waves << (i ? "," : "") << R"({"template": ")" << (i % 2 ? "units/Harpy" : "units/MeleeTroll")
+                  << R"(", "name": "W)" << w << "E" << i << R"(", "position": [)" << x << ", 0, " << z << "]}";
+        }
+        waves << "]}";
+    }
+    return R"({
+  "name": "FullArena",
+  "objects": [
+    {"name": "Floor", "layer": "Ground", "position": [0, -0.5, 0], "components": [
+      {"type": "BoxCollider", "fields": {"size": [60, 1, 80]}},
+      {"type": "NavMeshSource", "fields": {"size": [60, 1, 80], "area": "Walkable"}}]},
+    {"name": "Game", "components": [{"type": "GameManager"}]},
+    {"name": "RNG", "components": [{"type": "RNGManager", "fields": {"seed": 1}}]},
+    {"name": "Pools", "components": [{"type": "PoolingManager", "fields": {"poolRecipes": [
+      "HitEffect", "DeathEffect", "UpgradeIndicator", "DustPuff", "Arrow", "Lance", "MagicBolt", "MagicBurst",
+      "ShieldBreak", "Feather", "ArenaSpawner", "loot/Coin", "loot/Diamond", "loot/Heal"]}}]},
+    {"template": "audio/SoundManager"},
+    {"template": "level/Party", "position": [0, 0, -17],
+     "overrides": [{"path": "", "components": [{"type": "PlayerManager", "fields": {
+       "startingHeroes": ["Warrior", "Ranger", "Lancer", "Wizard"]}}]}]},
+    {"template": "arenas/Arena", "position": [0, 0, 0],
+     "overrides": [{"path": "", "components": [{"type": "ArenaController", "fields": {"waveParent": "Arena/Fight"}}]}],
+     "children": [{"name": "Fight", "children": [)" +
+           waves.str() + R"(]}]}
+  ]
+})";
+}
+
+/// Every shipped content file, with the bench's scene as the first of the build list.
+ContentFiles ShippedWithScene() {
+    ContentFiles files;
+    const std::filesystem::path root = BR_CONTENT_DIR;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        files[std::filesystem::relative(entry.path(), root).generic_string()] = text.str();
+    }
+    std::string& project = files.at("project.json");
+    const std::string list = "\"buildList\": [";
+    const std::size_t at = project.find(list);
+    if (at == std::string::npos) throw std::runtime_error("project.json has no build list");
+    project.insert(at + list.size(), "\"scenes/FullArena.json\", ");
+    files["scenes/FullArena.json"] = Scene();
+    return files;
+}
+
+struct FullArena {
+    HeadlessAudioDevice device;
+    std::unique_ptr<ContentLibrary> lib;
+    std::unique_ptr<World> world = std::make_unique<World>();
+    ArenaController* arena = nullptr;
+    PoolingManager* pools = nullptr;
+    std::vector<Pool*> shotPools; ///< every projectile the fight shoots
+    PoolRecipe* arrow = nullptr;
+    PoolRecipe* feather = nullptr;
+    PoolRecipe* hitEffect = nullptr;
+    PoolRecipe* coin = nullptr;
+    PoolRecipe* diamond = nullptr;
+    Pool* coins = nullptr;
+    Pool* diamonds = nullptr;
+    std::vector<UnitCore*> heroes, enemies;
+    bool started = false;
+    int frame = 0;
+    unsigned random = 2463534242u;
+    long long coinsCollected = 0;
+
+    FullArena() {
+        app::RegisterEverything();
+        lib = ContentLibrary::LoadFiles(ShippedWithScene());
+        if (!lib->ok()) throw std::runtime_error("content: " + lib->errors().front().ToString());
+        StandardServiceOptions services;
+        services.audio = &device;
+        services.layers = LayerCollisionMatrix::FromMasks(lib->project().collisionMatrix);
+        services.tweenCapacity = static_cast<std::size_t>(lib->project().tweenCapacity);
+        services.sequenceCapacity = static_cast<std::size_t>(lib->project().sequenceCapacity);
+        AddStandardServices(*world, services);
+        app::AddGameServices(*world);
+        std::string error;
+        if (!lib->InstantiateScene(0, *world, error) || !BuildNavMesh(*world, error)) throw std::runtime_error(error);
+
+        arena = world->FindObjectOfType<ArenaController>();
+        pools = PoolingManager::instance(*world);
+        if (!arena || !pools || arena->waves.size() != kWaves) throw std::runtime_error("the arena or its waves are missing");
+        for (const char* name : {"Arrow", "Lance", "MagicBolt", "Feather"})
+            shotPools.push_back(pools->GetPool(Recipe(name)));
+        arrow = Recipe("Arrow");
+        feather = Recipe("Feather");
+        hitEffect = Recipe("HitEffect");
+        coin = Recipe("loot/Coin");
+        coins = pools->GetPool(coin);
+        diamond = Recipe("loot/Diamond");
+        diamonds = pools->GetPool(diamond);
+
+        for (const Ref<HeroUnitCore>& h : PlayerManager::instance(*world)->party) heroes.push_back(h.get());
+        for (BaseArena::Wave* w : arena->waves)
+            for (const Ref<EnemyBrain>& e : w->waveEnemies) enemies.push_back(e->GetComponent<UnitCore>());
+        if (heroes.size() != 4) throw std::runtime_error("the party is not four heroes");
+        for (UnitCore* u : heroes) Harden(*u);
+        for (UnitCore* u : enemies) Harden(*u);
+        world->service<ArenaEvents>()->ArenaStarted.Subscribe([this](BaseArena&) { started = true; });
+        world->service<LootEvents>()->Collected.Subscribe([this](LootKind kind, float) {
+            if (kind == LootKind::Coin || kind == LootKind::Diamond) ++coinsCollected;
+        });
+        shotsScratch.reserve(64);
+    }
+    ~FullArena() { world.reset(); }
+
+    PoolRecipe* Recipe(const char* name) const {
+        auto* r = lib->Find<PoolRecipe>("recipes", name);
+        if (!r || !pools->GetPool(r)) throw std::runtime_error(std::string("no pool for ") + name);
+        return r;
+    }
+    static void Harden(UnitCore& u) {
+        u.maxHP = kHardy;
+        u.currentHP = kHardy;
+    }
+
+    float Uniform() {
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        return static_cast<float>(random & 0xFFFFFFu) / static_cast<float>(0x1000000);
+    }
+    template <class T> T& AnyOf(const std::vector<T*>& v) {
+        return *v[std::min(static_cast<std::size_t>(Uniform() * static_cast<float>(v.size())), v.size() - 1)];
+    }
+
+    int EnemiesAlive() const {
+        int n = 0;
+        for (const UnitCore* u : enemies) n += u->gameObject().activeInHierarchy() && u->currentHP > 0.0f ? 1 : 0;
+        return n;
+    }
+    int ShotsInFlight() const {
+        int n = 0;
+        for (const Pool* p : shotPools)
+            for (const StandardPoolable* s : p->actives)
+                n += static_cast<const ProjectilePoolable*>(s)->flying() ? 1 : 0;
+        return n;
+    }
+    int CoinsOut() const { return static_cast<int>(coins->actives.size() + diamonds->actives.size()); }
+
+    /// Up the road along +z until the arena's trigger reports the leader, then on to the middle,
+    /// as a player steering the party in would.
+    void Walk() {
+        UnitCore* leader = PartyView::Of(*world).activeHero.get();
+        if (!leader || leader->transform().position().z > -3.0f) return;
+        leader->transform().Translate({0, 0, 5.0f * kDt});
+    }
+
+    /// The three waves after the first, a second apart once the arena has started.
+    void SummonTheRest() {
+        static_assert(kWaves == 4);
+        if (!started) return;
+        for (int w = 1; w < kWaves; ++w)
+            if (frame == startFrame + w * 60) arena->waves[static_cast<std::size_t>(w)]->SpawnEnemies();
+    }
+
+    void TopUpShots() {
+        const std::vector<UnitCore*>& released = ReleasedEnemies();
+        if (released.empty()) return;
+        for (int n = ShotsInFlight(); n < kShotsInFlight; ++n) {
+            const bool fromHeroes = (n % 2) == 0;
+            UnitCore& from = fromHeroes ? AnyOf(heroes) : AnyOf(released);
+            UnitCore& to = fromHeroes ? AnyOf(released) : AnyOf(heroes);
+            auto* shot = pools->Request<ProjectilePoolable>(fromHeroes ? arrow : feather);
+            if (!shot) return;
+            ProjectilePoolable::LaunchParams p;
+            p.targetType = ProjectilePoolable::TargetType::Direction;
+            p.from = ProjectilePoolable::AimPoint(from);
+            p.to = ProjectilePoolable::AimPoint(to);
+            p.damage = 1.0f;
+            p.speed = kShotSpeed;
+            p.lifetime = kShotLifetime;
+            p.hitEffect = hitEffect;
+            shot->Launch(p);
+        }
+    }
+    const std::vector<UnitCore*>& ReleasedEnemies() {
+        shotsScratch.clear();
+        for (UnitCore* u : enemies)
+            if (u->gameObject().activeInHierarchy()) shotsScratch.push_back(u);
+        return shotsScratch;
+    }
+
+    /// Coins dropped on a ring 2 to 6 units around a hero: the nearer ones land inside a hero's
+    /// vacuum zone and are pulled in and collected, the others wait for a hero to come by.
+    void TopUpCoins() {
+        for (int n = CoinsOut(); n < kCoinsOut; ++n) {
+            // Never beyond a pool's copies: a Static pool would take back one still in play.
+            const bool coinLeft = coins->actives.size() < coins->copyCount();
+            if (!coinLeft && diamonds->actives.size() >= diamonds->copyCount()) return;
+            auto* c = pools->Request<BaseDroppable>(coinLeft ? coin : diamond);
+            if (!c) return;
+            const glm::vec3 at = AnyOf(heroes).transform().position();
+            const float angle = Uniform() * 6.2831853f, r = 2.0f + 4.0f * Uniform();
+            c->Drop(0.0f, at + glm::vec3(std::cos(angle) * r, 1.0f, std::sin(angle) * r));
+        }
+    }
+
+    void Frame() {
+        Walk();
+        world->Step(kDt);
+        if (started && startFrame < 0) startFrame = frame;
+        SummonTheRest();
+        TopUpShots();
+        TopUpCoins();
+        device.ClearPlays();
+        ++frame;
+    }
+
+    int startFrame = -1;
+    std::vector<UnitCore*> shotsScratch;
+};
+
+// game_us is the mean of the fight's frames alone, each timed on the wall clock (the live counts
+// read between frames are left out); floor_us is the floor's mean over as many frames (at least
+// 300) after a warm-up as long as the game's, timed after the game's loop on the same core.
+void BM_FullArena(benchmark::State& state) {
+    FullArena fight;
+    for (int i = 0; i < 1200; ++i) fight.Frame(); // every wave is in and every pool has grown
+    if (!fight.started) {
+        state.SkipWithError("the party never started the arena");
+        return;
+    }
+    std::size_t hits = 0;
+    fight.world->service<UnitEvents>()->Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
+    const long long coinsBefore = fight.coinsCollected;
+    std::size_t allocs = 0, frames = 0;
+    double enemies = 0, shots = 0, coins = 0;
+    std::chrono::steady_clock::duration gameTook{};
+    for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
+        const auto t0 = std::chrono::steady_clock::now();
+        fight.Frame();
+        gameTook += std::chrono::steady_clock::now() - t0;
+        allocs += bench::AllocationCount() - before;
+        ++frames;
+        enemies += fight.EnemiesAlive();
+        shots += fight.ShotsInFlight();
+        coins += fight.CoinsOut();
+    }
+    const double n = static_cast<double>(frames);
+    const double gameUs = std::chrono::duration<double, std::micro>(gameTook).count() / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["enemies"] = enemies / n;
+    state.counters["projectiles"] = shots / n;
+    state.counters["pickups"] = coins / n;
+    state.counters["agents"] = fight.world->service<NavigationWorld>()->crowdAgentCount();
+    state.counters["hits_per_game_second"] = static_cast<double>(hits) / (n * kDt);
+    state.counters["pickups_per_game_second"] = static_cast<double>(fight.coinsCollected - coinsBefore) / (n * kDt);
+
+    bench::BattleLayout layout;
+    layout.ground = {{0.0f, -0.5f, 0.0f}, {60.0f, 1.0f, 80.0f}};
+    layout.walls = {{{0.0f, 1.25f, -12.5f}, {7.0f, 2.5f, 1.0f}}, {{0.0f, 1.25f, 12.5f}, {7.0f, 2.5f, 1.0f}}}; // the gates
+    bench::FloorLoad load;
+    load.shots = kShotsInFlight;
+    load.pickups = kCoinsOut;
+    bench::FloorBattle floor(static_cast<int>(fight.heroes.size()), static_cast<int>(fight.enemies.size()), load, layout);
+    for (int i = 0; i < 1200; ++i) floor.Frame();
+    const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)));
+    state.counters["game_us"] = gameUs;
+    state.counters["floor_us"] = floorUs;
+    state.counters["floor_ratio"] = gameUs / floorUs;
+    state.counters["floor_shot_hits"] = static_cast<double>(floor.shotHits());
+}
+BENCHMARK(BM_FullArena)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace br::game
