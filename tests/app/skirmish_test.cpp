@@ -63,7 +63,8 @@ struct Skirmish : ::testing::Test {
             {"template": "units/MeleeTroll", "name": "Blue", "layer": "Hero", "position": [-3, 0, 0],
              "overrides": [
                {"path": "", "components": [{"type": "MeleeAttack", "fields": {"damage": 3}}]},
-               {"path": "Body", "components": [{"type": "Renderer", "fields": {"color": "#3A6FD8"}}]},
+               {"path": "Model/Rig/Torso/Shoulders", "components": [{"type": "Renderer", "fields": {"color": "#3A6FD8"}}]},
+               {"path": "Model/Rig/Torso/Belly", "components": [{"type": "Renderer", "fields": {"color": "#3A6FD8"}}]},
                {"path": "TargetSensor", "components": [{"type": "UnitSensor", "fields": {"targetLayers": ["Enemy"]}}]},
                {"path": "AttackSensor", "components": [{"type": "UnitSensor", "fields": {"targetLayers": ["Enemy"]}}]}]}
           ]})";
