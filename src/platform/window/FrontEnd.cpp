@@ -17,9 +17,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 namespace br {
@@ -30,6 +32,12 @@ bool DisplayAvailable() {
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+double MinFramePeriod(int targetFrameRate, int vSyncCount, int refreshRate) {
+    const double refresh = refreshRate > 0 ? refreshRate : 60.0;
+    const double screen = std::max(1, vSyncCount) / refresh;
+    return targetFrameRate > 0 ? std::max(1.0 / targetFrameRate, screen) : screen;
 }
 
 std::unique_ptr<GlSurface> CreateWindowSurface(const std::string& title, glm::ivec2 size, std::string& error) {
@@ -185,7 +193,9 @@ int WindowedFrontEnd::RunRealTime(World& world, const FrontEndOptions& o, const 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 start = last;
-    std::uint64_t frames = 0;
+    std::uint64_t& frames = framesRun_;
+    frames = 0;
+    std::chrono::steady_clock::time_point due{};
     for (;;) {
         if (PumpEvents(world)) break;
         if (app) window_->Apply(*app);
@@ -201,7 +211,7 @@ int WindowedFrontEnd::RunRealTime(World& world, const FrontEndOptions& o, const 
         if (ReportLoadError(world, err)) return 1;
         if (quit() || (app && app->quitRequested)) break;
         if (o.seconds && world.time().unscaledTime >= *o.seconds) break;
-        if (app) HoldFrameRate(*app, now, frequency);
+        HoldFrameRate(app, due);
     }
     if (o.progress) {
         const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
@@ -212,12 +222,16 @@ int WindowedFrontEnd::RunRealTime(World& world, const FrontEndOptions& o, const 
     return 0;
 }
 
-void WindowedFrontEnd::HoldFrameRate(const Application& app, std::uint64_t frameStart, double frequency) {
-    // Vertical sync paces the frames when it is on; the target only applies without it.
-    if (app.targetFrameRate <= 0 || app.vSyncCount != 0) return;
-    const double period = 1.0 / app.targetFrameRate;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-    if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+void WindowedFrontEnd::HoldFrameRate(const Application* app, std::chrono::steady_clock::time_point& due) const {
+    using Clock = std::chrono::steady_clock;
+    const double period = app ? MinFramePeriod(app->targetFrameRate, app->vSyncCount, window_ ? window_->refreshRate() : 0)
+                              : MinFramePeriod(-1, 1, window_ ? window_->refreshRate() : 0);
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    const Clock::time_point now = Clock::now();
+    // Frames are due on a fixed beat, so sleeps that end late do not add up; a frame that ran
+    // long (a scene load) starts the beat again instead of being caught up with a burst.
+    due = due == Clock::time_point{} || now > due + step ? now + step : due + step;
+    std::this_thread::sleep_until(due);
 }
 
 } // namespace br

@@ -52,6 +52,11 @@ glm::ivec2 SdlWindow::drawableSize() const {
     return {w, h};
 }
 
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 void SdlWindow::Bind() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }

@@ -34,6 +34,8 @@ public:
     /// Vertical sync, cursor and screen saver as the game last asked; cheap when nothing changed.
     void Apply(const Application& app);
     SDL_Window* handle() const { return window_; }
+    /// The refresh rate of the screen the window is on, in hertz; 0 when the screen does not say.
+    int refreshRate() const;
 
 private:
     SdlWindow() = default;
