@@ -26,13 +26,29 @@
 
 namespace br {
 
-bool DisplayAvailable() {
-    const auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+namespace {
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
 }
+} // namespace
+
+std::string DisplayProblem() {
+    const std::string driver = Env("SDL_VIDEODRIVER");
+    std::string named; // the display the environment points at, for the message
+    if (!Env("WAYLAND_DISPLAY").empty()) named = "WAYLAND_DISPLAY=" + Env("WAYLAND_DISPLAY");
+    else if (!Env("DISPLAY").empty()) named = "DISPLAY=" + Env("DISPLAY");
+    else if (driver.empty()) return "no display";
+    SdlWindow::ChooseVideoDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string why = (driver.empty() ? "" : "SDL_VIDEODRIVER=" + driver + ": ") + SDL_GetError();
+        return named.empty() ? "no display opens (" + why + ")" : "no display answers at " + named + " (" + why + ")";
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return {};
+}
+
+bool DisplayAvailable() { return DisplayProblem().empty(); }
 
 double MinFramePeriod(int targetFrameRate, int vSyncCount, int refreshRate) {
     const double refresh = refreshRate > 0 ? refreshRate : 60.0;
@@ -58,14 +74,18 @@ WindowedFrontEnd::~WindowedFrontEnd() {
 bool WindowedFrontEnd::Open(const FrontEndOptions& o, std::ostream& err) {
     const glm::ivec2 size = o.size;
     std::string error;
-    if (!o.offscreenOnly && DisplayAvailable()) {
+    const std::string noDisplay = o.offscreenOnly ? std::string("no display") : DisplayProblem();
+    if (noDisplay.empty()) {
         window_ = SdlWindow::Create("Banner Road", size, error);
         if (window_) surface_ = window_.get();
-        else err << "bannerroad: " << error << "; drawing offscreen instead\n";
+        else if (!o.screenshot) {
+            err << "bannerroad: " << error << "\n";
+            return false;
+        } else err << "bannerroad: " << error << "; drawing offscreen instead\n";
     }
     if (!surface_) {
         if (!o.screenshot) {
-            err << "bannerroad: no display to open a window on\n";
+            err << "bannerroad: " << noDisplay << "; a window needs one\n";
             return false;
         }
         auto egl = EglOffscreenSurface::Create(size, error);

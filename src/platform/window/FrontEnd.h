@@ -27,7 +27,11 @@ class SdlInputSource;
 class SdlWindow;
 class World;
 
-/// True when a window can open here (a display is named, or SDL was told which driver to use).
+/// Why no window can open here ("no display", "no display answers at DISPLAY=:1 (...)"), or
+/// empty when one can. Asks the display itself, so a stale DISPLAY is found out before a run
+/// starts rather than played invisibly; SDL_VIDEODRIVER, when set, is honoured as it stands.
+std::string DisplayProblem();
+/// DisplayProblem().empty().
 bool DisplayAvailable();
 
 /// The shortest a real-time frame may last, in seconds: the game's target rate (`targetFrameRate`,
