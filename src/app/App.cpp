@@ -10,6 +10,7 @@
 #include "app/Windowed.h"
 #endif
 
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -17,6 +18,10 @@
 namespace br::app {
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) { interrupted = 1; }
 
 /// ", leader Warrior at (8.0, 0.0, 91.5) hp 13.5": where the party is, for reading a long run.
 std::string LeaderText(World& world) {
@@ -30,9 +35,14 @@ std::string LeaderText(World& world) {
     return text;
 }
 
-int RunHeadless(const Options& o) {
+/// `note`, when given, is said once the session has started: a run the content refuses says only why.
+int RunHeadless(const Options& o, const std::string& note = {}) {
     GameSession session;
     if (!session.Start(o, std::cerr)) return 1;
+    if (!note.empty()) {
+        std::fflush(stdout); // after what the session's start printed, not in the middle of it
+        std::cerr << note;
+    }
     World& world = session.world();
 
     // Without a limit a headless run is one minute of game time: long enough to watch, never endless.
@@ -55,28 +65,50 @@ int RunHeadless(const Options& o) {
             std::fflush(stdout);
             nextReport += 1.0;
         }
-        if (session.quitRequested()) break;
+        if (session.quitRequested() || Interrupted()) break;
     }
     return 0;
 }
 
+/// The run's exit code, or 130 and a word when Ctrl-C ended it (the session closed in order).
+int Finish(int code) {
+    if (!Interrupted()) return code;
+    std::cerr << "bannerroad: interrupted; the run stopped at the end of its frame\n";
+    return 130;
+}
+
 } // namespace
+
+void CatchInterrupts() {
+    interrupted = 0;
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+}
+
+bool Interrupted() { return interrupted != 0; }
 
 int Main(int argc, char** argv) {
     ParseOutcome parsed = ParseCommandLine(argc, argv, BR_CONTENT_DIR);
     if (parsed.exit) return parsed.exitCode;
     Options& o = parsed.options;
     if (o.validate) return ValidateContentFolder(o.contentDir, std::cout) ? 0 : 1;
-#ifdef BR_HAS_WINDOW
-    if (!o.headless && (o.screenshot || CanOpenWindow())) return RunWindowed(o, std::cerr);
-#endif
+    CatchInterrupts();
+    std::string note;
     if (!o.headless) {
+#ifdef BR_HAS_WINDOW
+        const std::string problem = WindowProblem();
+        if (problem.empty() || o.screenshot) {
+            return Finish(RunWindowed(o, std::cerr));
+        }
+#else
+        const std::string problem = "this build has no window";
+#endif
         // Nowhere to show a window: play the same frames headless and say how it goes.
-        std::cerr << "bannerroad: no display (or no window front end in this build); running headless with progress\n";
+        note = "bannerroad: " + problem + "; running headless with progress (--screenshot FILE takes a picture)\n";
         o.headless = true;
         o.progress = true;
     }
-    return RunHeadless(o);
+    return Finish(RunHeadless(o, note));
 }
 
 } // namespace br::app

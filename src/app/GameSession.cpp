@@ -60,8 +60,7 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     content_ = ContentLibrary::Load(o.contentDir);
     if (!content_->ok()) {
         for (const ContentError& e : content_->errors()) err << e.ToString() << "\n";
-        err << "bannerroad: the content in " << o.contentDir << " has " << content_->errors().size()
-            << " error(s); run with --validate to list them\n";
+        err << "bannerroad: the content in " << o.contentDir << " has " << content_->errors().size() << " error(s)\n";
         return false;
     }
 

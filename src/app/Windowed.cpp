@@ -1,11 +1,12 @@
 #include "app/Windowed.h"
 
+#include "app/App.h"
 #include "app/GameSession.h"
 #include "platform/window/FrontEnd.h"
 
 namespace br::app {
 
-bool CanOpenWindow() { return DisplayAvailable(); }
+std::string WindowProblem() { return DisplayProblem(); }
 
 int RunWindowed(const Options& o, std::ostream& err) {
     FrontEndOptions f;
@@ -20,7 +21,7 @@ int RunWindowed(const Options& o, std::ostream& err) {
     GameSession session;
     if (!session.Start(o, err, {&front.inputSource(), &front.audioDevice()})) return 1;
     front.Install(session.world());
-    return front.Run(session.world(), f, [&] { return session.quitRequested(); }, err);
+    return front.Run(session.world(), f, [&] { return session.quitRequested() || Interrupted(); }, err);
 }
 
 } // namespace br::app

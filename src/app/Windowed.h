@@ -5,11 +5,13 @@
 #include "app/CommandLine.h"
 
 #include <iosfwd>
+#include <string>
 
 namespace br::app {
 
-/// True when a window can open here; without a display only --screenshot runs (offscreen) work.
-bool CanOpenWindow();
+/// Why no window can open here, or empty when one can; without a display only --screenshot runs
+/// (drawn offscreen) work.
+std::string WindowProblem();
 
 /// The windowed game: opens the front end, starts a session inside it and runs it until the
 /// player or the game quits, or, with --screenshot, for --seconds of game time (default 1) before

@@ -41,6 +41,9 @@ void ButtonAction::Run() {
     case UiAction::Continue:
         if (auto* panels = CanvasManager::instance(world())) panels->OnTapContinue();
         break;
+    case UiAction::Home:
+        if (auto* pause = PauseMenuController::instance(world())) pause->OnPressHome();
+        break;
     }
 }
 

@@ -18,6 +18,7 @@ enum class UiAction : int {
     Mute,     ///< MuteButtonController::OnPressMute on `target` (or on this object)
     Restart,  ///< CanvasManager::OnTapRestart of the scene
     Continue, ///< CanvasManager::OnTapContinue of the scene
+    Home,     ///< PauseMenuController::OnPressHome of the scene
 };
 
 class ButtonAction final : public Behaviour {
@@ -44,5 +45,5 @@ struct br::EnumNames<br::game::UiAction> {
     using A = br::game::UiAction;
     static constexpr std::pair<A, const char*> members[] = {
         {A::Play, "Play"},   {A::Random, "Random"},   {A::Pause, "Pause"},       {A::Resume, "Resume"},
-        {A::Mute, "Mute"},   {A::Restart, "Restart"}, {A::Continue, "Continue"}};
+        {A::Mute, "Mute"},   {A::Restart, "Restart"}, {A::Continue, "Continue"}, {A::Home, "Home"}};
 };

@@ -1,6 +1,9 @@
 #include "ui/PauseMenuController.h"
 
+#include "flow/GameManager.h"
 #include "flow/LevelEvents.h"
+#include "platform/input/Input.h"
+#include "ui/CanvasManager.h"
 #include "platform/audio/AudioService.h"
 #include "ui/MuteButtonController.h"
 
@@ -15,6 +18,21 @@ void PauseMenuController::OnCreate() {
     MonoSingleton<PauseMenuController>::OnCreate();
     audio_ = world().service<AudioService>();
     worldEvents_ = world().service<LevelEvents>();
+    input_ = world().service<Input>();
+}
+
+void PauseMenuController::OnUpdate() {
+    if (!input_ || !input_->backPressed() || leaving_) return;
+    if (paused) OnPressResume();
+    else OnPressPause();
+}
+
+void PauseMenuController::OnPressHome() {
+    if (leaving_) return;
+    leaving_ = true;
+    if (paused) OnPressResume();
+    if (CanvasManager* panels = CanvasManager::instance(world())) panels->OnTapContinue();
+    else if (GameManager* gm = GameManager::instance(world())) gm->ReturnToHome();
 }
 
 void PauseMenuController::OnPressPause() {

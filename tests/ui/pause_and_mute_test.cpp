@@ -78,6 +78,43 @@ TEST_F(PauseTest, ResumingKeepsAMutedGameSilent) {
     EXPECT_EQ(audio().globalVolume(), 0.0f);
 }
 
+TEST_F(PauseTest, TheBackKeyPausesAndResumes) {
+    BuildPause();
+    pointer.Back(0.1).Back(0.3);
+    RunFor(0.2);
+    EXPECT_TRUE(pause->paused);
+    EXPECT_TRUE(menu->activeSelf());
+    RunFor(0.2); // game time stands still; the key is read all the same
+    EXPECT_FALSE(pause->paused);
+    EXPECT_EQ(world->time().timeScale, 1.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"event:pause", "trace:paused", "event:resume", "trace:running"}));
+}
+
+TEST_F(PauseTest, HomeLeavesAPausedLevelForTheHomeSceneOnce) {
+    sceneContents[3] = [this](World& w) {
+        BuildPause();
+        w.CreateObject("GameManager").AddComponent<GameManager>();
+    };
+    world->LoadScene(3);
+    Frames(2);
+    pause->OnPressPause();
+    ButtonAction* home = nullptr;
+    {
+        World::BuildScope scope(*world);
+        GameObject& b = world->CreateObject("HomeButton");
+        b.AddComponent<Button>();
+        home = b.AddComponent<ButtonAction>();
+        home->action = UiAction::Home;
+    }
+    Frames(1);
+    home->Run();
+    home->Run(); // a second press while the level leaves does nothing more
+    Frames(3);
+    EXPECT_EQ(sceneLoads, (std::vector<int>{3, 13}));
+    EXPECT_EQ(world->time().timeScale, 1.0f) << "game time runs again in the home scene";
+    EXPECT_EQ(audio().globalVolume(), 1.0f);
+}
+
 TEST_F(PauseTest, LosingFocusPausesARunningGameAndRegainingItDoesNotResume) {
     BuildPause();
     pointer.SetFocus(0.1, false).SetFocus(0.2, true).SetFocus(0.3, false);

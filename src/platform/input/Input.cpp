@@ -20,6 +20,7 @@ void Input::Step(FramePhase phase) {
     down_ = poll_.pressesSincePoll > 0 || (held_ && !wasHeld);
     up_ = poll_.releasesSincePoll > 0 || (!held_ && wasHeld);
     position_ = poll_.position;
+    back_ = poll_.backPressesSincePoll > 0;
     screenSize_ = source_.screenSize();
     sampledFrame_ = world_.time().frameCount;
     if (poll_.focused != focused_) {

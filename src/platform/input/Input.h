@@ -31,6 +31,8 @@ public:
     /// Known from construction on, so behaviours created before the first frame can use it.
     glm::vec2 screenSize() const { return screenSize_; }
     bool focused() const { return focused_; }
+    /// The back key (Escape, a phone's back button) went down in this frame.
+    bool backPressed() const { return back_; }
     /// The world frame whose input this is (0 before the first sample).
     std::uint64_t sampledFrame() const { return sampledFrame_; }
 
@@ -48,6 +50,7 @@ private:
     bool held_ = false;
     bool up_ = false;
     bool focused_ = true;
+    bool back_ = false;
     bool cursorVisible_ = true;
 };
 

@@ -15,6 +15,7 @@ struct PointerPoll {
     int pressesSincePoll = 0;    ///< down transitions since the previous poll [>= 0]
     int releasesSincePoll = 0;   ///< up transitions since the previous poll [>= 0]
     bool focused = true;         ///< the application has the input focus
+    int backPressesSincePoll = 0; ///< presses of the back key (Escape, a phone's back button) [>= 0]
 };
 
 class InputSource {

@@ -55,6 +55,11 @@ ScriptedInputSource& ScriptedInputSource::Key(double time, KeyboardStick::Direct
     return *this;
 }
 
+ScriptedInputSource& ScriptedInputSource::Back(double time) {
+    Add({Kind::Back, time, time, {}, true, 0});
+    return *this;
+}
+
 void ScriptedInputSource::PressAt(glm::vec2 position) {
     position_ = position;
     if (!held_) {
@@ -112,6 +117,7 @@ void ScriptedInputSource::Apply(const Event& e) {
         dragEnd_ = e.end;
         break;
     case Kind::Focus: focused_ = e.flag; break;
+    case Kind::Back: ++backs_; break;
     }
 }
 
@@ -145,8 +151,10 @@ void ScriptedInputSource::Poll(double now, PointerPoll& out) {
     out.pressesSincePoll = presses_;
     out.releasesSincePoll = releases_;
     out.focused = focused_;
+    out.backPressesSincePoll = backs_;
     presses_ = 0;
     releases_ = 0;
+    backs_ = 0;
 }
 
 } // namespace br

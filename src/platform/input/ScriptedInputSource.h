@@ -35,6 +35,8 @@ public:
     ScriptedInputSource& SetFocus(double time, bool focused);
     /// A direction key goes down or up.
     ScriptedInputSource& Key(double time, KeyboardStick::Direction key, bool down);
+    /// The back key (Escape) is pressed.
+    ScriptedInputSource& Back(double time);
     /// Takes effect at the next poll.
     void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
 
@@ -48,7 +50,7 @@ public:
     std::size_t pendingCount() const { return events_.size() + (dragging_ ? 1u : 0u); }
 
 private:
-    enum class Kind { Press, Release, Move, Drag, Focus, Key };
+    enum class Kind { Press, Release, Move, Drag, Focus, Key, Back };
     struct Event {
         Kind kind;
         double time;
@@ -74,6 +76,7 @@ private:
     bool cursorVisible_ = true;
     int presses_ = 0;
     int releases_ = 0;
+    int backs_ = 0;
     std::uint64_t nextOrder_ = 0;
     double lastPoll_ = 0.0;
     // The drag in progress: from `dragFrom_` at `dragStart_` to `dragTo_` at `dragEnd_`.

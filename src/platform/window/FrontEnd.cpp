@@ -17,19 +17,43 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 namespace br {
 
-bool DisplayAvailable() {
-    const auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+namespace {
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+} // namespace
+
+std::string DisplayProblem() {
+    const std::string driver = Env("SDL_VIDEODRIVER");
+    std::string named; // the display the environment points at, for the message
+    if (!Env("WAYLAND_DISPLAY").empty()) named = "WAYLAND_DISPLAY=" + Env("WAYLAND_DISPLAY");
+    else if (!Env("DISPLAY").empty()) named = "DISPLAY=" + Env("DISPLAY");
+    else if (driver.empty()) return "no display";
+    SdlWindow::ChooseVideoDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string why = (driver.empty() ? "" : "SDL_VIDEODRIVER=" + driver + ": ") + SDL_GetError();
+        return named.empty() ? "no display opens (" + why + ")" : "no display answers at " + named + " (" + why + ")";
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return {};
+}
+
+bool DisplayAvailable() { return DisplayProblem().empty(); }
+
+double MinFramePeriod(int targetFrameRate, int vSyncCount, int refreshRate) {
+    const double refresh = refreshRate > 0 ? refreshRate : 60.0;
+    const double screen = std::max(1, vSyncCount) / refresh;
+    return targetFrameRate > 0 ? std::max(1.0 / targetFrameRate, screen) : screen;
 }
 
 std::unique_ptr<GlSurface> CreateWindowSurface(const std::string& title, glm::ivec2 size, std::string& error) {
@@ -50,14 +74,18 @@ WindowedFrontEnd::~WindowedFrontEnd() {
 bool WindowedFrontEnd::Open(const FrontEndOptions& o, std::ostream& err) {
     const glm::ivec2 size = o.size;
     std::string error;
-    if (!o.offscreenOnly && DisplayAvailable()) {
+    const std::string noDisplay = o.offscreenOnly ? std::string("no display") : DisplayProblem();
+    if (noDisplay.empty()) {
         window_ = SdlWindow::Create("Banner Road", size, error);
         if (window_) surface_ = window_.get();
-        else err << "bannerroad: " << error << "; drawing offscreen instead\n";
+        else if (!o.screenshot) {
+            err << "bannerroad: " << error << "\n";
+            return false;
+        } else err << "bannerroad: " << error << "; drawing offscreen instead\n";
     }
     if (!surface_) {
         if (!o.screenshot) {
-            err << "bannerroad: no display to open a window on\n";
+            err << "bannerroad: " << noDisplay << "; a window needs one\n";
             return false;
         }
         auto egl = EglOffscreenSurface::Create(size, error);
@@ -185,7 +213,9 @@ int WindowedFrontEnd::RunRealTime(World& world, const FrontEndOptions& o, const 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 start = last;
-    std::uint64_t frames = 0;
+    std::uint64_t& frames = framesRun_;
+    frames = 0;
+    std::chrono::steady_clock::time_point due{};
     for (;;) {
         if (PumpEvents(world)) break;
         if (app) window_->Apply(*app);
@@ -201,7 +231,7 @@ int WindowedFrontEnd::RunRealTime(World& world, const FrontEndOptions& o, const 
         if (ReportLoadError(world, err)) return 1;
         if (quit() || (app && app->quitRequested)) break;
         if (o.seconds && world.time().unscaledTime >= *o.seconds) break;
-        if (app) HoldFrameRate(*app, now, frequency);
+        HoldFrameRate(app, due);
     }
     if (o.progress) {
         const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
@@ -212,12 +242,16 @@ int WindowedFrontEnd::RunRealTime(World& world, const FrontEndOptions& o, const 
     return 0;
 }
 
-void WindowedFrontEnd::HoldFrameRate(const Application& app, std::uint64_t frameStart, double frequency) {
-    // Vertical sync paces the frames when it is on; the target only applies without it.
-    if (app.targetFrameRate <= 0 || app.vSyncCount != 0) return;
-    const double period = 1.0 / app.targetFrameRate;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-    if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+void WindowedFrontEnd::HoldFrameRate(const Application* app, std::chrono::steady_clock::time_point& due) const {
+    using Clock = std::chrono::steady_clock;
+    const double period = app ? MinFramePeriod(app->targetFrameRate, app->vSyncCount, window_ ? window_->refreshRate() : 0)
+                              : MinFramePeriod(-1, 1, window_ ? window_->refreshRate() : 0);
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    const Clock::time_point now = Clock::now();
+    // Frames are due on a fixed beat, so sleeps that end late do not add up; a frame that ran
+    // long (a scene load) starts the beat again instead of being caught up with a burst.
+    due = due == Clock::time_point{} || now > due + step ? now + step : due + step;
+    std::this_thread::sleep_until(due);
 }
 
 } // namespace br

@@ -5,6 +5,7 @@
 // drawing phase.
 #include <glm/glm.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,8 +27,19 @@ class SdlInputSource;
 class SdlWindow;
 class World;
 
-/// True when a window can open here (a display is named, or SDL was told which driver to use).
+/// Why no window can open here ("no display", "no display answers at DISPLAY=:1 (...)"), or
+/// empty when one can. Asks the display itself, so a stale DISPLAY is found out before a run
+/// starts rather than played invisibly; SDL_VIDEODRIVER, when set, is honoured as it stands.
+std::string DisplayProblem();
+/// DisplayProblem().empty().
 bool DisplayAvailable();
+
+/// The shortest a real-time frame may last, in seconds: the game's target rate (`targetFrameRate`,
+/// -1 for the platform's choice) but never faster than the screen shows frames (`refreshRate` in
+/// hertz, 0 when the screen does not say: 60), nor than every `vSyncCount`th vertical blank. The
+/// front end sleeps out the rest itself: a virtual display (Xvfb) accepts vertical sync and
+/// ignores it, and a frame no one can see costs the player's battery all the same.
+double MinFramePeriod(int targetFrameRate, int vSyncCount, int refreshRate);
 
 /// A window of `size` with a current GL context, for drawing without the rest of the front end
 /// (benchmarks): null with a message when none can open.
@@ -75,13 +87,15 @@ public:
     RenderSystem* renderer() const { return render_; }
     GlSurface* surface() const { return surface_; }
     bool windowed() const { return window_ != nullptr; }
+    /// Frames drawn by the last Run.
+    std::uint64_t framesRun() const { return framesRun_; }
 
 private:
     int RunPicture(World& world, const FrontEndOptions& options, const std::function<bool()>& quit, std::ostream& err);
     int RunRealTime(World& world, const FrontEndOptions& options, const std::function<bool()>& quit, std::ostream& err);
-    /// Sleeps out the rest of the frame that started at `frameStart` (performance counter ticks)
-    /// when the game asks for a frame rate.
-    static void HoldFrameRate(const Application& app, std::uint64_t frameStart, double frequency);
+    /// Sleeps until the next frame is due under MinFramePeriod; `due` carries the schedule from
+    /// frame to frame (zero: start it now).
+    void HoldFrameRate(const Application* app, std::chrono::steady_clock::time_point& due) const;
     /// True (and reported) when the last scene load failed: the run stops.
     static bool ReportLoadError(const World& world, std::ostream& err);
     bool PumpEvents(World& world);
@@ -98,6 +112,7 @@ private:
     std::unique_ptr<SdlAudioDevice> audio_;
     RenderSystem* render_ = nullptr; ///< a service of the world it was installed into
     World* world_ = nullptr;
+    std::uint64_t framesRun_ = 0;
 };
 
 } // namespace br

@@ -78,6 +78,10 @@ bool SdlInputSource::HandleEvent(const SDL_Event& e) {
     case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         using Direction = KeyboardStick::Direction;
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+            if (down && !e.key.repeat) ++backs_;
+            return true;
+        }
         switch (e.key.keysym.scancode) {
         case SDL_SCANCODE_W: case SDL_SCANCODE_UP: keyboard.Set(Direction::Up, down); break;
         case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: keyboard.Set(Direction::Down, down); break;
@@ -111,7 +115,8 @@ void SdlInputSource::Poll(double /*unscaledTime*/, PointerPoll& out) {
     out.pressesSincePoll = presses_;
     out.releasesSincePoll = releases_;
     out.focused = focused_;
-    presses_ = releases_ = 0;
+    out.backPressesSincePoll = backs_;
+    presses_ = releases_ = backs_ = 0;
 }
 
 void SdlInputSource::SetCursorVisible(bool visible) {

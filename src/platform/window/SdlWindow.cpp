@@ -5,9 +5,19 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+
 namespace br {
 
+void SdlWindow::ChooseVideoDriver() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    // A default only: SDL_VIDEODRIVER in the environment still wins.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11", SDL_HINT_DEFAULT);
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, glm::ivec2 size, std::string& error) {
+    ChooseVideoDriver();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;
@@ -50,6 +60,11 @@ glm::ivec2 SdlWindow::drawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return {w, h};
+}
+
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 void SdlWindow::Bind() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }

@@ -195,5 +195,56 @@ TEST(WindowedFrontEnd, WithoutADisplayOnlyPicturesCanRun) {
     EXPECT_NE(err.str().find("no display"), std::string::npos) << err.str();
 }
 
+TEST(WindowedFrontEnd, FramesLastAtLeastTheTargetAndTheScreensRefresh) {
+    struct Case {
+        int target, vSync, refresh;
+        double period;
+    } cases[] = {
+        {999, 0, 60, 1.0 / 60},  // the game's "as fast as you can" is the screen's rate
+        {30, 0, 60, 1.0 / 30},   // a lower target holds
+        {-1, 0, 144, 1.0 / 144}, // the platform's choice: the screen's rate
+        {-1, 1, 0, 1.0 / 60},    // a screen that does not say counts as 60 Hz
+        {999, 2, 60, 2.0 / 60},  // every second blank
+        {200, 0, 240, 1.0 / 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(MinFramePeriod(c.target, c.vSync, c.refresh), c.period)
+            << c.target << " fps, vsync " << c.vSync << ", " << c.refresh << " Hz";
+}
+
+/// Frames a real-time window draws in `seconds` of the clock with the game asking for
+/// `targetFrameRate` and no vertical sync.
+std::uint64_t FramesInRealTime(int targetFrameRate, double seconds) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowedFrontEnd front;
+    World world;
+    BuildScene(world);
+    auto& app = world.AddService<Application>();
+    app.targetFrameRate = targetFrameRate;
+    app.vSyncCount = 0;
+    FrontEndOptions o;
+    o.size = {160, 90};
+    o.seconds = seconds;
+    std::ostringstream err;
+    EXPECT_TRUE(front.Open(o, err)) << err.str();
+    if (!front.windowed()) return 0;
+    front.Install(world);
+    EXPECT_EQ(front.Run(world, o, {}, err), 0) << err.str();
+    if (!display || !*display) unsetenv("SDL_VIDEODRIVER");
+    return front.framesRun();
+}
+
+TEST(WindowedFrontEnd, ARealTimeRunDrawsNoMoreFramesThanTheScreenShows) {
+    // Counted frames over half a second of the run's own clock: at 60 Hz (a virtual screen's
+    // rate, and what the game's 999 comes down to) that is 30, give or take the first frame.
+    const std::uint64_t unbounded = FramesInRealTime(999, 0.5);
+    EXPECT_GE(unbounded, 5u) << "it runs";
+    EXPECT_LE(unbounded, 33u) << "held to the screen's rate, not drawn as fast as the machine can";
+    const std::uint64_t slow = FramesInRealTime(20, 0.5);
+    EXPECT_GE(slow, 3u);
+    EXPECT_LE(slow, 12u) << "the game's own lower target holds";
+}
+
 } // namespace
 } // namespace br

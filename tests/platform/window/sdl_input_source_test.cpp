@@ -131,6 +131,19 @@ TEST_F(SdlInputSourceTest, SteeringKeysEmulateAJoystickDragFromTheRestPoint) {
     EXPECT_EQ(p.position, rest - glm::vec2(0, reach));
 }
 
+TEST_F(SdlInputSourceTest, EscapeAndThePhonesBackButtonAreTheBackKeyOncePerPress) {
+    source.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    SDL_Event repeat = Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    repeat.key.repeat = 1;
+    source.HandleEvent(repeat); // held down: not another press
+    source.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+    source.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK));
+    PointerPoll p = Poll();
+    EXPECT_EQ(p.backPressesSincePoll, 2);
+    EXPECT_FALSE(p.held) << "the back key does not steer";
+    EXPECT_EQ(Poll().backPressesSincePoll, 0) << "counted once";
+}
+
 TEST_F(SdlInputSourceTest, LosingFocusReleasesThePointerAndIsReported) {
     source.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
     source.HandleEvent(Focus(SDL_WINDOWEVENT_FOCUS_LOST));

@@ -3,6 +3,8 @@
 // the primary pointer (a second finger is ignored until the first lifts). Positions are drawable
 // pixels with the origin at the bottom-left, as the game reads them.
 //
+// Escape (and a phone's back button) is the back key: counted per poll, held or repeated once.
+//
 // W A S D and the arrow keys steer too (KeyboardStick) while no real press is held; a real press
 // takes over from the keys at once.
 #include "platform/input/InputSource.h"
@@ -43,7 +45,7 @@ private:
     glm::vec2 position_{0.0f};
     std::int64_t finger_ = -1;
     Source source_ = Source::None;
-    int presses_ = 0, releases_ = 0;
+    int presses_ = 0, releases_ = 0, backs_ = 0;
     bool focused_ = true;
 };
 

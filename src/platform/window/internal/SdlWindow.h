@@ -19,6 +19,9 @@ class SdlWindow final : public GlSurface {
 public:
     /// Opens the window with a current GL context. Null with a message when it cannot (no display,
     /// no GL 3.3 / ES 3.0).
+    /// Points SDL at the display the environment names (Wayland, then X11) instead of letting it
+    /// fall back to drawing nowhere, and keeps SDL's own Ctrl-C handler out: the shell has one.
+    static void ChooseVideoDriver();
     static std::unique_ptr<SdlWindow> Create(const std::string& title, glm::ivec2 size, std::string& error);
     ~SdlWindow() override;
 
@@ -34,6 +37,8 @@ public:
     /// Vertical sync, cursor and screen saver as the game last asked; cheap when nothing changed.
     void Apply(const Application& app);
     SDL_Window* handle() const { return window_; }
+    /// The refresh rate of the screen the window is on, in hertz; 0 when the screen does not say.
+    int refreshRate() const;
 
 private:
     SdlWindow() = default;
