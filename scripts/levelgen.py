@@ -272,6 +272,12 @@ def hero_spot(wps, pos, lateral, hero):
             "overrides": [{"path": "", "components": [{"type": "HeroBuyable", "fields": {"heroType": hero}}]}]}
 
 
+def spot(wps, template, name, pos, lateral):
+    """A buyable spot on the walkable strip beside the road, at its authored price."""
+    m = marker(name, wps, pos, lateral)
+    return {"template": template, "name": name, "position": m["position"], "rotation": m["rotation"]}
+
+
 def coins(wps, runs):
     """Loose coins: for each (from, to, lateral) a line of them about 2.5 units apart."""
     out = []
@@ -397,7 +403,9 @@ LEVEL1 = {
     # second arena and three waves of three in the last wore it out on most seeds.
     "arenas": [{"at": 5.0, "waves": [[TROLL] * 2, [TROLL] * 2]},
                {"at": 9.0, "waves": [[TROLL] * 2, [TROLL] * 2]},
-               {"at": 12.4, "waves": [[TROLL] * 2, [TROLL] * 2, [TROLL] * 3]}],
+               {"at": 12.4, "waves": [[TROLL] * 2, [TROLL] * 2, [TROLL] * 2]}],
+    # Healing for the party's gold before the last fight, on the road's left.
+    "spots": [("buyables/HealSpot", "HealSpot", 11.3, -3.0)],
     "coins": [(1.4, 2.4, 0.0), (3.2, 4.0, 1.8), (6.2, 7.3, -1.5), (10.1, 11.2, 1.2)],
     "zones": None, "hints": [],
     "patrols": [("TrollPatrol1", [(6.9, -4.0, 1.5), (7.4, 4.0, 1.5)]),
@@ -435,6 +443,8 @@ def build(level, old_scene):
         objects.append(arena(f"Arena{i + 1}", wps, a["at"], a["waves"], ends_level=last, hp=a.get("hp")))
     if level["hero_spot"]:
         objects.append(hero_spot(wps, *level["hero_spot"], level["hero_spot_type"]))
+    for template, name, pos, lateral in level.get("spots", []):
+        objects.append(spot(wps, template, name, pos, lateral))
     objects.append({"name": "Coins", "children": coins(wps, level["coins"])})
     for name, stops in level["patrols"]:
         objects.append(patrol(name, wps, stops))

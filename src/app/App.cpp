@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
+#include "app/bot/RoadPlayer.h"
 #include "heroes/HeroUnitCore.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <iostream>
 
 namespace br::app {
@@ -49,19 +51,23 @@ int RunHeadless(const Options& o, const std::string& note = {}) {
     const double seconds = o.seconds.value_or(o.frames ? 0.0 : 60.0);
     const auto dt = static_cast<float>(o.timestep);
     double nextReport = 1.0;
+    std::unique_ptr<RoadPlayer> bot;
+    if (o.bot) bot = std::make_unique<RoadPlayer>(world, session.pointer(), RoadPlayer::Options{});
     for (std::uint64_t frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) break;
         if (!o.frames && world.time().time >= seconds - 1e-9) break;
         if (o.frames && o.seconds && world.time().time >= *o.seconds - 1e-9) break;
+        if (bot) bot->Step();
         world.Step(dt);
         if (!world.lastLoadError().empty()) {
             std::cerr << "bannerroad: " << world.lastLoadError() << "\n";
             return 1;
         }
-        if (o.progress && world.time().time >= nextReport) {
-            std::printf("t=%6.1fs frame %-7llu scene %d (%s), %zu objects%s\n", world.time().time,
+        if ((o.progress || bot) && world.time().time >= nextReport) {
+            std::printf("t=%6.1fs frame %-7llu scene %d (%s), %zu objects%s%s%s\n", world.time().time,
                         static_cast<unsigned long long>(world.time().frameCount), world.activeSceneIndex(),
-                        world.activeSceneName().c_str(), world.objectCount(), LeaderText(world).c_str());
+                        world.activeSceneName().c_str(), world.objectCount(), LeaderText(world).c_str(),
+                        bot ? ", bot: " : "", bot ? bot->doing().c_str() : "");
             std::fflush(stdout);
             nextReport += 1.0;
         }

@@ -104,6 +104,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
     cli.add_option("--scene", o.scene, "Start in this build index instead of the entry scene")->check(CLI::NonNegativeNumber);
     cli.add_flag("--validate", o.validate, "Check every content file, print every error, exit 1 if any");
     cli.add_flag("--progress", o.progress, "Print a progress line each second of game time");
+    cli.add_flag("--bot", o.bot,
+                 "Headless: a player program steers through the pointer (walks the road, buys what it can pay "
+                 "for, fights in the middle of each arena, opens the last chest); implies --progress");
     std::string windowSize;
     cli.add_option("--window", windowSize, "Window size in pixels, e.g. 1280x720 (the default)")->check(WindowSize());
     cli.add_option("--screenshot", o.screenshot,

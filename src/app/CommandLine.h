@@ -22,6 +22,7 @@ struct Options {
     std::optional<int> scene;             ///< build index to start in (default: the entry scene)
     bool validate = false;
     bool progress = false;                ///< print a progress line each second of game time
+    bool bot = false;                     ///< the road player steers (headless runs)
     int windowWidth = 1280;               ///< --window WxH: the window's size in pixels
     int windowHeight = 720;
     /// Run the windowed game for --seconds of game time on the fixed timestep, save the last

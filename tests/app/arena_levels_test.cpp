@@ -1,12 +1,16 @@
-// The shipped road levels fought to their end, headless, by a scripted finger: the tutorial won
-// (each wave, the chest, success two seconds after it opens, the next level stored), level 1 won
-// by a player who brings the tutorial's gold, buys the Ranger and stops in each clearing to fight,
-// and level 1's first arena lost by a lone warrior who stops in it (the last hero's death, the
-// fail sound a quarter of a second later). The scripts' times hold because a run is
-// deterministic: the same scene, seed and input give the same frames.
+// The shipped road levels fought to their end, headless, by the road player (app/bot): a program
+// that steers only through the scripted pointer, as a finger does, walking the road, onto spots
+// it can pay for, to the middle of each arena (the heroes fight on their own) and onto the last
+// chest. The tutorial is won (each wave, the chest, success two seconds after it opens, the next
+// level stored); level 1 is won by a party that buys the Ranger with the tutorial's gold, and lost
+// by a lone warrior who buys nothing (the last hero's death, the fail sound a quarter of a second
+// later). A player that decides from the world, not a timed script, keeps these true when the
+// balance moves.
 #include "app/GameSession.h"
+#include "app/bot/RoadPlayer.h"
 
 #include "economy/CurrencyCanvasController.h"
+#include "flow/LevelEvents.h"
 #include "flow/ProgressData.h"
 #include "platform/store/Prefs.h"
 
@@ -26,20 +30,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// Press below the middle and push up: the joystick leans forward, the leader walks up the road
-// (the camera turns with it) until the finger lifts.
-constexpr const char* kWalkUp = R"({"time": 1.0, "event": "press", "x": 540, "y": 500}
-{"time": 1.0, "event": "drag", "until": 1.2, "x": 540, "y": 716}
-)";
-
-// Up the road into the tutorial's arena, pushing while the warrior fights, then back down from
-// the exit gate to the chest that has fallen in the middle.
-constexpr const char* kTutorialWon = R"({"time": 46.0, "event": "release", "x": 540, "y": 716}
-{"time": 46.5, "event": "press", "x": 540, "y": 700}
-{"time": 46.5, "event": "drag", "until": 46.7, "x": 540, "y": 484}
-{"time": 50.0, "event": "release", "x": 540, "y": 484}
-)";
-
 struct ArenaLevelsTest : ::testing::Test {
     std::filesystem::path dir;
     std::unique_ptr<GameSession> session = std::make_unique<GameSession>();
@@ -54,9 +44,10 @@ struct ArenaLevelsTest : ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    /// Plays `scene` for `seconds` of game time on `input`, then reads the trace back. A second
-    /// call is a new session on the same data dir, as when the player starts the game again.
-    void Play(int scene, const std::string& input, double seconds) {
+    /// Plays `scene` until the level ends (plus `after` seconds) or `limit` seconds of game time,
+    /// with the road player at the pointer, then reads the trace back. A second call is a new
+    /// session on the same data dir, as when the player starts the game again.
+    void Play(int scene, bool buy, double limit, double after = 2.5) {
         session.reset();
         session = std::make_unique<GameSession>();
         trace.clear();
@@ -65,14 +56,19 @@ struct ArenaLevelsTest : ::testing::Test {
         o.contentDir = BR_CONTENT_DIR;
         o.dataDir = dir / "data";
         o.scene = scene;
-        o.inputFile = dir / "input.jsonl";
         o.eventsFile = dir / "events.jsonl";
-        std::ofstream(*o.inputFile) << input;
         std::ostringstream err;
         testing::internal::CaptureStdout();
         ASSERT_TRUE(session->Start(o, err)) << err.str();
         World& world = session->world();
-        while (world.time().time < seconds) world.Step(kDt);
+        RoadPlayer player(world, session->pointer(), {.buy = buy});
+        double endedAt = -1.0;
+        auto* level = world.service<game::LevelEvents>();
+        if (level) level->LevelEnded.Subscribe([&](bool) { endedAt = world.time().time; });
+        while (world.time().time < limit && (endedAt < 0.0 || world.time().time < endedAt + after)) {
+            player.Step();
+            world.Step(kDt);
+        }
         testing::internal::GetCapturedStdout();
         std::ifstream in(*o.eventsFile);
         for (std::string line; std::getline(in, line);) trace.push_back(nlohmann::json::parse(line));
@@ -97,8 +93,8 @@ struct ArenaLevelsTest : ::testing::Test {
     }
 };
 
-TEST_F(ArenaLevelsTest, WalkingIntoTheTutorialsArenaAndBackToItsChestWinsIt) {
-    Play(2, std::string(kWalkUp) + kTutorialWon, 56.0);
+TEST_F(ArenaLevelsTest, ThePlayerWinsTheTutorial) {
+    Play(2, true, 150.0);
     ASSERT_EQ(Lines("ArenaStarted").size(), 1u);
     const auto waves = Lines("WaveStarted");
     ASSERT_EQ(waves.size(), 2u) << "two waves";
@@ -121,42 +117,24 @@ TEST_F(ArenaLevelsTest, WalkingIntoTheTutorialsArenaAndBackToItsChestWinsIt) {
     EXPECT_EQ(Prefs::Of(session->world()).GetInt(game::ProgressData::lastLevelIndexKey, -1), 3);
 }
 
-// Level 1 as a sensible player plays it: up the road, right onto the hero spot (the Ranger joins
-// for 20 of the tutorial's gold), back to the middle of the road, then into each clearing at a
-// walk (at a run the Ranger, a second ahead in its slot, reaches the trigger first and the gates
-// close on the warrior), letting go in its middle while the trolls come and walking on once it
-// is cleared; after the last arena a few steps onto the fallen chest.
-constexpr const char* kLevelOneWon = R"({"time": 15.0, "event": "move", "x": 756, "y": 500}
-{"time": 18.5, "event": "move", "x": 324, "y": 540}
-{"time": 21.5, "event": "move", "x": 540, "y": 716}
-{"time": 25.0, "event": "move", "x": 540, "y": 640}
-{"time": 33.5, "event": "release", "x": 540, "y": 640}
-{"time": 49.3, "event": "press", "x": 540, "y": 500}
-{"time": 49.3, "event": "drag", "until": 49.5, "x": 540, "y": 640}
-{"time": 92.7, "event": "release", "x": 540, "y": 640}
-{"time": 108.3, "event": "press", "x": 540, "y": 500}
-{"time": 108.3, "event": "drag", "until": 108.5, "x": 540, "y": 640}
-{"time": 147.7, "event": "release", "x": 540, "y": 640}
-{"time": 175.5, "event": "press", "x": 540, "y": 500}
-{"time": 175.5, "event": "drag", "until": 175.7, "x": 380, "y": 640}
-{"time": 178.5, "event": "release", "x": 380, "y": 640}
-)";
-
 TEST_F(ArenaLevelsTest, APlayerWhoBuysTheRangerWinsLevelOneWithTheTutorialsGold) {
-    Play(2, std::string(kWalkUp) + kTutorialWon, 56.0);
+    Play(2, true, 150.0);
     ASSERT_EQ(Lines("LevelEnded").size(), 1u);
     ASSERT_TRUE(Lines("LevelEnded")[0]["success"].get<bool>()) << "the tutorial pays for the Ranger";
     const int gold = Prefs::Of(session->world()).GetInt(game::CurrencyCanvasController::goldKey, 0);
     ASSERT_GT(gold, 20) << "a tutorial's gold buys a 20-gold spot";
 
-    Play(3, std::string(kWalkUp) + kLevelOneWon, 184.0);
+    Play(3, true, 400.0);
     ASSERT_FALSE(Lines("Wallet").empty());
     EXPECT_EQ(Lines("Wallet")[0]["gold"], gold) << "level 1 starts with the stored wallet";
 
-    // The purchase: the Ranger joins in the frame the spot is bought, and the wallet pays 20.
+    // The purchases: first the Ranger, who joins in the frame the spot is bought (the wallet pays
+    // 20), then the healing before the last arena (8) with the gold the first chests gave.
     const auto bought = Lines("Bought");
-    ASSERT_EQ(bought.size(), 1u);
+    ASSERT_EQ(bought.size(), 2u);
     EXPECT_EQ(bought[0]["spot"], "HeroSpot");
+    EXPECT_EQ(bought[1]["spot"], "HealSpot");
+    EXPECT_EQ(bought[1]["price"], 8);
     EXPECT_EQ(bought[0]["costType"], "Gold");
     EXPECT_EQ(bought[0]["price"], 20);
     const auto spawned = Lines("HeroSpawned");
@@ -184,13 +162,14 @@ TEST_F(ArenaLevelsTest, APlayerWhoBuysTheRangerWinsLevelOneWithTheTutorialsGold)
         }
     }
     EXPECT_GT(started[0]["t"].get<double>(), bought[0]["t"].get<double>()) << "bought before the first arena";
+    // Every arena drops its chest; the first two are rewards on the way, the last one ends it.
     const auto opened = Lines("ChestOpened");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_GT(opened[0]["t"].get<double>(), cleared[2]["t"].get<double>());
+    ASSERT_EQ(opened.size(), 3u);
+    for (int a = 0; a < 3; ++a) EXPECT_GT(opened[a]["t"].get<double>(), cleared[a]["t"].get<double>());
     const auto ended = Lines("LevelEnded");
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_TRUE(ended[0]["success"].get<bool>());
-    EXPECT_NEAR(ended[0]["t"].get<double>() - opened[0]["t"].get<double>(), 2.0, 0.05);
+    EXPECT_NEAR(ended[0]["t"].get<double>() - opened[2]["t"].get<double>(), 2.0, 0.05);
 
     // With margin: both heroes stand at the end, with a quarter of their 32 health or more.
     for (const auto& d : Lines("UnitDied")) {
@@ -205,12 +184,11 @@ TEST_F(ArenaLevelsTest, APlayerWhoBuysTheRangerWinsLevelOneWithTheTutorialsGold)
     EXPECT_EQ(Prefs::Of(session->world()).GetInt(game::ProgressData::lastLevelIndexKey, -1), 4);
 }
 
-TEST_F(ArenaLevelsTest, ALoneWarriorWhoStopsInLevelOnesFirstArenaLosesIt) {
-    // Walk up the road and let go as the gates close: four trolls on one warrior.
-    Play(3, std::string(kWalkUp) + R"({"time": 23.0, "event": "release", "x": 540, "y": 716}
-)",
-         90.0);
-    ASSERT_EQ(Lines("ArenaStarted").size(), 1u);
+TEST_F(ArenaLevelsTest, ALoneWarriorWhoBuysNothingLosesLevelOneInAnArena) {
+    // Nothing bought (and nothing to buy with): one warrior against the level's trolls.
+    Play(3, false, 300.0);
+    ASSERT_FALSE(Lines("ArenaStarted").empty());
+    EXPECT_EQ(Lines("ArenaStarted").size(), Lines("ArenaEnded").size() + 1) << "it falls inside an arena";
     const auto ended = Lines("LevelEnded");
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_FALSE(ended[0]["success"].get<bool>());

@@ -99,7 +99,10 @@ TEST_F(ShippedArena, AHeroWalkingUpTheRoadStartsItAndItsFirstWaveIsReleased) {
         world->Step(dt);
     }
     ASSERT_EQ(lines, (std::vector<std::string>{"wave 0 of 2", "started Arena"}));
-    EXPECT_LT(hero->transform().position().z, -9.0f) << "stopped at the entry, not in the middle";
+    // The trigger lies well inside the entry gate (local z -12.5), so that a party whose
+    // followers run ahead of the leader is in when the gates close, and short of the middle.
+    EXPECT_GT(hero->transform().position().z, -12.0f) << "inside the entry gate";
+    EXPECT_LT(hero->transform().position().z, -2.0f) << "short of the middle";
     EXPECT_TRUE(blocker->activeSelf());
     GameObject* flag = arena->flagTransform.get();
     ASSERT_NE(flag, nullptr);
