@@ -214,10 +214,17 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
 
 bool SqliteSettingsStore::ReadAll(const std::filesystem::path& file, Values& out, std::string& reason, bool& damaged) {
     damaged = false;
-    // Read-only first, which sees what a journal beside the file still holds; when that cannot
-    // work without writing (no lock file can be made, or the journal is unusable), as an immutable
-    // file, which reads the main file alone and takes no lock.
-    for (const char* query : {"mode=ro", "immutable=1"}) {
+    // A file with no journal beside it holds everything: read it as immutable, which takes no
+    // lock and makes no file (a read-only connection would leave -wal and -shm files of this
+    // user behind, which the file's owner might then not be able to write). A journal that still
+    // holds writes is read through a read-only connection, with the immutable read as the last
+    // resort when that cannot work.
+    std::error_code ec;
+    const std::filesystem::path wal = std::filesystem::path(file).concat("-wal");
+    const bool journalHoldsWrites = std::filesystem::is_regular_file(wal, ec) && std::filesystem::file_size(wal, ec) > 0;
+    std::vector<const char*> queries = {"immutable=1"};
+    if (journalHoldsWrites) queries.insert(queries.begin(), "mode=ro");
+    for (const char* query : queries) {
         Connection conn;
         const std::string uri = FileUri(file, query);
         int rc = sqlite3_open_v2(uri.c_str(), &conn.get(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
