@@ -66,9 +66,9 @@ void GameManager::StoreProgressAfterSuccess() {
     const int b = world().activeSceneIndex();
     World& w = world();
     const Difficulty d = DifficultyManager::GetDifficulty(w);
+    // Each branch is one transaction: a kill at the end of a level keeps all of it or none.
     if (b == kTutorialScene) {
-        ProgressData::SetTutorialState(w, true);
-        ProgressData::SetCurrentLevel(w, ProgressData::levelOffset, d);
+        ProgressData::CompleteTutorial(w, ProgressData::levelOffset, d);
     } else if (b == kLastLevelScene) {
         if (d == Difficulty::Hard) ProgressData::SetGameFinished(w);
         else ProgressData::SetCurrentLevel(w, ProgressData::levelOffset, static_cast<Difficulty>(static_cast<int>(d) + 1));

@@ -3,6 +3,8 @@
 #include "platform/core/World.h"
 #include "platform/store/Prefs.h"
 
+#include <algorithm>
+
 namespace br::game {
 
 namespace {
@@ -14,13 +16,30 @@ Difficulty GetStoredDifficulty(World& world) {
 }
 void SetStoredDifficulty(World& world, Difficulty d) { Prefs::Of(world).SetInt(kDifficultyKey, static_cast<int>(d)); }
 
+namespace {
+
+// The stored index, or where play can go on when it names no scene of the build.
+int PlayableIndex(const World& world, int stored) {
+    const int scenes = world.sceneCount();
+    if (scenes == 0 || (stored >= 0 && stored < scenes)) return stored;
+    if (stored < 0) return std::min(ProgressData::tutorialIndex, scenes - 1);
+    return std::min(ProgressData::lastLevelIndex, scenes - 1);
+}
+
+} // namespace
+
 ProgressData::LevelInfo ProgressData::GetCurrentLevel(World& world) {
-    return LevelInfo{Prefs::Of(world).GetInt(lastLevelIndexKey, 2), GetStoredDifficulty(world)};
+    const int stored = Prefs::Of(world).GetInt(lastLevelIndexKey, tutorialIndex);
+    return LevelInfo{PlayableIndex(world, stored), GetStoredDifficulty(world)};
 }
 
 void ProgressData::SetCurrentLevel(World& world, int index, Difficulty difficulty) {
-    Prefs::Of(world).SetInt(lastLevelIndexKey, index);
-    SetStoredDifficulty(world, difficulty);
+    Prefs::Of(world).SetInts({{lastLevelIndexKey, index}, {kDifficultyKey, static_cast<int>(difficulty)}});
+}
+
+void ProgressData::CompleteTutorial(World& world, int nextIndex, Difficulty difficulty) {
+    Prefs::Of(world).SetInts(
+        {{tutorialStateKey, 1}, {lastLevelIndexKey, nextIndex}, {kDifficultyKey, static_cast<int>(difficulty)}});
 }
 
 bool ProgressData::GetTutorialState(World& world) { return Prefs::Of(world).GetInt(tutorialStateKey, 0) == 1; }

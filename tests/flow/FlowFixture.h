@@ -23,6 +23,7 @@ namespace br::game::test {
 
 struct FlowFixture : ::testing::Test {
     MemorySettingsStore store;
+    SettingsStore* settingsStore = &store; ///< what the next NewWorld's settings are kept in
     std::unique_ptr<World> world;
     std::shared_ptr<AnalyticsOutbox> outbox = std::make_shared<AnalyticsOutbox>();
     std::vector<AnalyticsCall> calls;
@@ -42,7 +43,7 @@ struct FlowFixture : ::testing::Test {
         world.reset();
         world = std::make_unique<World>();
         StandardServiceOptions services;
-        services.settings = &store;
+        services.settings = settingsStore;
         services.outbox = outbox;
         services.analytics = settings;
         services.console = ConsoleKind::Memory;

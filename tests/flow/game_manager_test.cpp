@@ -57,6 +57,40 @@ TEST_F(GameManagerTest, SuccessStoresTheNextLevelByTheProgressTable) {
     }
 }
 
+// Counts what reaches the store as separate transactions.
+class TransactionCounter final : public SettingsStore {
+public:
+    int GetInt(const std::string& key, int defaultValue) override { return inner.GetInt(key, defaultValue); }
+    void SetInt(const std::string& key, int value) override { ++transactions, inner.SetInt(key, value); }
+    void SetInts(std::span<const IntWrite> writes) override { ++transactions, inner.SetInts(writes); }
+    bool HasKey(const std::string& key) override { return inner.HasKey(key); }
+    void DeleteKey(const std::string& key) override { ++transactions, inner.DeleteKey(key); }
+    void DeleteAll() override { ++transactions, inner.DeleteAll(); }
+    bool persistent() const override { return false; }
+
+    MemorySettingsStore inner;
+    int transactions = 0;
+};
+
+TEST_F(GameManagerTest, SuccessStoresItsProgressAsOneTransaction) {
+    TransactionCounter counter;
+    settingsStore = &counter;
+    const struct {
+        int scene;
+        Difficulty d;
+    } cases[] = {{2, Difficulty::Easy}, {7, Difficulty::Medium}, {12, Difficulty::Easy}, {12, Difficulty::Hard}};
+    for (const auto& c : cases) {
+        counter.inner.DeleteAll();
+        NewWorld();
+        ProgressData::SetCurrentLevel(*world, c.scene, c.d);
+        EnterScene(c.scene);
+        counter.transactions = 0;
+        gm->EndGame(true);
+        EXPECT_EQ(counter.transactions, 1) << "scene " << c.scene << ": a kill between two writes would tear them";
+    }
+    world.reset(); // before the counter goes
+}
+
 TEST_F(GameManagerTest, StartGameActivatesTheLevelAndReportsItsIndex) {
     DifficultyManager::SetDifficulty(*world, Difficulty::Medium);
     EnterScene(5);

@@ -61,8 +61,8 @@ void AddStandardServices(World& w, const StandardServiceOptions& o) {
     AudioDevice* sound = o.audio;
     if (!sound) sound = (devices.audio = std::make_unique<HeadlessAudioDevice>(clock)).get();
 
-    if (o.settings) w.AddService<Prefs>(*o.settings);
-    else w.AddService<Prefs>();
+    Prefs& prefs = o.settings ? w.AddService<Prefs>(*o.settings) : w.AddService<Prefs>();
+    w.AddSystem(FramePhase::Input, prefs);
     w.AddService<Application>();
     AddConsole(w, o.console);
 

@@ -7,7 +7,8 @@
 // in the order they were installed):
 //   1. Devices      — what the options leave out, made headless and owned by the world: a scripted
 //                     pointer, a recording sound device
-//   2. Prefs        — the settings facade, over the options' store or an in-memory one
+//   2. Prefs        — the settings facade, over the options' store or an in-memory one;
+//                     FramePhase::Input, first: retries writes a lock kept from the file
 //   3. Application
 //   4. ConsoleLog   — standard output, or one that keeps its lines
 //   5. Input        — FramePhase::Input: samples the pointer

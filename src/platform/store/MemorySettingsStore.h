@@ -11,6 +11,7 @@ class MemorySettingsStore final : public SettingsStore {
 public:
     int GetInt(const std::string& key, int defaultValue) override;
     void SetInt(const std::string& key, int value) override;
+    void SetInts(std::span<const IntWrite> writes) override;
     bool HasKey(const std::string& key) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kAppFolder = "bannerroad";
 constexpr const char* kFileName = "settings.db";
-constexpr const char* kNotSaved = "; settings will not be saved this run";
+constexpr const char* kNotSaved = "; progress will not be saved this run";
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -30,7 +30,7 @@ std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 void LogLine(std::ostream& log, std::string text) {
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
-    log << "settings: " << text << std::endl;
+    log << "bannerroad: settings: " << text << std::endl;
 }
 
 fs::path HomeDirectory() {
@@ -92,37 +92,68 @@ fs::path DataDirectory(std::optional<fs::path> override) {
     return dir;
 }
 
-std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir, std::ostream& log) {
-    auto inMemory = [&](const std::string& why) -> std::unique_ptr<SettingsStore> {
-        LogLine(log, why + kNotSaved);
-        return std::make_unique<MemorySettingsStore>();
-    };
+namespace {
 
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (!fs::is_directory(dataDir)) {
-        return inMemory("cannot create the data directory " + Quoted(dataDir) + " (" +
-                        (ec ? ec.message() : std::string("a file of that name is in the way")) + ")");
-    }
-    if (access(dataDir.c_str(), W_OK | X_OK) != 0)
-        return inMemory("the data directory " + Quoted(dataDir) + " is not writable (" + std::strerror(errno) + ")");
+std::unique_ptr<SettingsStore> InMemory(std::ostream& log, const std::string& why,
+                                        const SqliteSettingsStore::Values& values = {}) {
+    LogLine(log, why + kNotSaved);
+    auto store = std::make_unique<MemorySettingsStore>();
+    for (const auto& [key, value] : values) store->SetInt(key, value);
+    return store;
+}
 
-    const fs::path file = dataDir / kFileName;
-    auto first = SqliteSettingsStore::Open(file);
-    if (first.store) return std::move(first.store);
-    if (!first.badFile) return inMemory("cannot open " + Quoted(file) + " (" + first.reason + ")");
-
+std::unique_ptr<SettingsStore> MovedAsideAndFresh(std::ostream& log, const fs::path& file, const std::string& reason) {
     std::string moveError;
     const fs::path aside = MoveAside(file, moveError);
-    const std::string what = Quoted(file) + " is unreadable or corrupt (" + first.reason + ")";
-    if (aside.empty()) return inMemory(what + " and could not be moved aside (" + moveError + ")");
+    const std::string what = Quoted(file) + " is unreadable or corrupt (" + reason + ")";
+    if (aside.empty()) return InMemory(log, what + " and could not be moved aside (" + moveError + ")");
 
     auto fresh = SqliteSettingsStore::Open(file);
     if (!fresh.store)
-        return inMemory(what + "; moved it to " + Quoted(aside) + " but a fresh store cannot be opened either (" +
-                        fresh.reason + ")");
+        return InMemory(log, what + "; moved it to " + Quoted(aside) + " but a fresh store cannot be opened either (" +
+                                 fresh.reason + ")");
     LogLine(log, what + "; moved it to " + Quoted(aside) + " and started with fresh settings");
     return std::move(fresh.store);
+}
+
+// The file could not be opened for writing: what it holds still counts for this run. Only a file
+// SQLite itself calls damaged is moved aside, and only from a folder that allows it.
+std::unique_ptr<SettingsStore> ReadOnly(std::ostream& log, const fs::path& file, const std::string& why, bool canMoveAside) {
+    SqliteSettingsStore::Values values;
+    std::string reason;
+    bool damaged = false;
+    if (SqliteSettingsStore::ReadAll(file, values, reason, damaged))
+        return InMemory(log, Quoted(file) + " can be read but not written (" + why + "); it is left as it is", values);
+    if (damaged && canMoveAside) return MovedAsideAndFresh(log, file, reason);
+    return InMemory(log, "cannot read or write " + Quoted(file) + " (" + why + "; " + reason + "); it is left as it is");
+}
+
+} // namespace
+
+std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir, std::ostream& log) {
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (!fs::is_directory(dataDir)) {
+        return InMemory(log, "cannot create the data directory " + Quoted(dataDir) + " (" +
+                                 (ec ? ec.message() : std::string("a file of that name is in the way")) + ")");
+    }
+    const fs::path file = dataDir / kFileName;
+    const bool fileExists = fs::exists(fs::symlink_status(file, ec));
+    // SQLite writes its journal and lock files beside the store: a folder that takes no new file
+    // can only be read from, and opening for writing there would fail for the wrong reason.
+    if (access(dataDir.c_str(), W_OK | X_OK) != 0) {
+        const std::string why = "the data directory " + Quoted(dataDir) + " is not writable (" + std::strerror(errno) + ")";
+        return fileExists ? ReadOnly(log, file, why, false) : InMemory(log, why);
+    }
+
+    auto opened = SqliteSettingsStore::Open(file);
+    switch (opened.trouble) {
+    case SqliteSettingsStore::Trouble::None: return std::move(opened.store);
+    case SqliteSettingsStore::Trouble::Damaged: return MovedAsideAndFresh(log, file, opened.reason);
+    case SqliteSettingsStore::Trouble::CannotWrite: return ReadOnly(log, file, opened.reason, true);
+    case SqliteSettingsStore::Trouble::CannotCreate: break;
+    }
+    return InMemory(log, "cannot open " + Quoted(file) + " (" + opened.reason + ")");
 }
 
 std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir) { return OpenSettingsStore(dataDir, std::cerr); }

@@ -15,8 +15,13 @@ namespace br {
 
 namespace {
 
-// Another instance of the game may hold the file for a moment; waiting this long beats failing.
-constexpr int kBusyTimeoutMs = 2000;
+// A write waits this long for another process's lock before it is kept for later: a few frames'
+// worth of stalls at most, never the whole frame budget.
+constexpr int kWriteWaitMs = 4;
+// Opening happens before the first frame, and the final save after the last: waiting there costs
+// no frame.
+constexpr int kOpenWaitMs = 2000;
+constexpr int kExitWaitMs = 2000;
 
 constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 
@@ -32,16 +37,41 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
-// Failures that say nothing about the file itself: moving it aside would throw away good settings.
-bool IsTransient(int code) {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT: return true;
-    default: return false;
+// What SQLite says about the bytes of the file itself. Every other failure (locks, permissions,
+// a journal that cannot be made, a full disk) leaves the file's settings as good as they were.
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsLock(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string OneLine(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+// A file: URI of `file`, for the open that must not touch anything beside it.
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
     }
+    return uri + "?" + query;
+}
+
+int ClampedInt(sqlite3_stmt* s, int column) {
+    return static_cast<int>(std::clamp<sqlite3_int64>(sqlite3_column_int64(s, column), INT_MIN, INT_MAX));
 }
 
 class Connection {
@@ -121,64 +151,120 @@ std::string SchemaProblem(const std::vector<Column>& cols) {
 SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem::path& file) {
     OpenResult result;
     std::error_code ec;
-    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-    // A problem with a file that exists is a problem of that file; without one, of the directory.
-    auto fail = [&](int code, std::string reason) {
-        result.badFile = existed && !IsTransient(code);
+    const auto status = std::filesystem::symlink_status(file, ec);
+    const bool existed = std::filesystem::exists(status);
+    auto fail = [&](Trouble trouble, std::string reason) {
+        result.trouble = trouble;
         result.reason = std::move(reason);
         return std::move(result);
     };
+    // A problem with a file that exists is damage only when SQLite says so; without a file, it is
+    // the directory's.
+    auto failWith = [&](int code, std::string reason) {
+        const Trouble t = !existed ? Trouble::CannotCreate : IsDamage(code) ? Trouble::Damaged : Trouble::CannotWrite;
+        return fail(t, std::move(reason));
+    };
+    // A directory where the file goes holds no settings to lose, and no store can start until it moves.
+    if (existed && std::filesystem::is_directory(status)) return fail(Trouble::Damaged, "unable to open: it is a directory");
 
     Connection conn;
     int rc = sqlite3_open_v2(file.c_str(), &conn.get(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, conn.get() ? sqlite3_errmsg(conn.get()) : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) return failWith(rc, conn.get() ? sqlite3_errmsg(conn.get()) : sqlite3_errstr(rc));
     sqlite3* db = conn.get();
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // SQLite quietly opens read-only what it may not write; a store that cannot save is no store.
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file cannot be opened for writing");
+    sqlite3_busy_timeout(db, kOpenWaitMs);
+    // SQLite quietly opens read-only what it may not write; that store is read by the caller.
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(Trouble::CannotWrite, "the file cannot be opened for writing");
 
     // The first statement reads the header: a file that is no database fails here.
     std::string mode;
     rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return failWith(rc, sqlite3_errmsg(db));
     // NORMAL: with WAL a committed write survives the game being killed at any moment; only a
     // power cut can lose the last few. FULL syncs the disk on every write, 3 ms each here and far
     // more on phone flash, which the four writes at the end of a level would turn into a hitch.
     rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return failWith(rc, sqlite3_errmsg(db));
 
     // Damage deeper in the file would otherwise surface as lost values in the middle of a level.
     std::string check;
     rc = QueryText(db, "PRAGMA quick_check", check);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + check);
+    if (rc != SQLITE_OK) return failWith(rc, sqlite3_errmsg(db));
+    if (check != "ok") return fail(Trouble::Damaged, "integrity check failed: " + check);
 
     int objects = 0;
     rc = CountSchemaObjects(db, objects);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return failWith(rc, sqlite3_errmsg(db));
     if (objects == 0) {
         rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+        if (rc != SQLITE_OK) return failWith(rc, sqlite3_errmsg(db));
     }
     std::vector<Column> cols;
     rc = ReadColumns(db, cols);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    if (std::string problem = SchemaProblem(cols); !problem.empty()) return fail(SQLITE_CORRUPT, problem);
+    if (rc != SQLITE_OK) return failWith(rc, sqlite3_errmsg(db));
+    if (std::string problem = SchemaProblem(cols); !problem.empty()) return fail(Trouble::Damaged, problem);
 
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, conn.release()));
     std::string error;
-    if (!store->Prepare(error)) {
-        result.reason = error;
-        return result;
-    }
+    if (!store->Prepare(error)) return fail(Trouble::CannotWrite, error);
+    sqlite3_busy_timeout(store->db_, kWriteWaitMs);
     result.store = std::move(store);
     return result;
+}
+
+bool SqliteSettingsStore::ReadAll(const std::filesystem::path& file, Values& out, std::string& reason, bool& damaged) {
+    damaged = false;
+    // A file with no journal beside it holds everything: read it as immutable, which takes no
+    // lock and makes no file (a read-only connection would leave -wal and -shm files of this
+    // user behind, which the file's owner might then not be able to write). A journal that still
+    // holds writes is read through a read-only connection, with the immutable read as the last
+    // resort when that cannot work.
+    std::error_code ec;
+    const std::filesystem::path wal = std::filesystem::path(file).concat("-wal");
+    const bool journalHoldsWrites = std::filesystem::is_regular_file(wal, ec) && std::filesystem::file_size(wal, ec) > 0;
+    std::vector<const char*> queries = {"immutable=1"};
+    if (journalHoldsWrites) queries.insert(queries.begin(), "mode=ro");
+    for (const char* query : queries) {
+        Connection conn;
+        const std::string uri = FileUri(file, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &conn.get(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* s = nullptr;
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(conn.get(), 1);
+            sqlite3_busy_timeout(conn.get(), kOpenWaitMs);
+            rc = sqlite3_prepare_v2(conn.get(), "SELECT key, value FROM prefs", -1, &s, nullptr);
+        }
+        Values values;
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) values.insert_or_assign(ColumnText(s, 0), ClampedInt(s, 1));
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        if (rc == SQLITE_OK) {
+            out = std::move(values);
+            return true;
+        }
+        reason = conn.get() ? sqlite3_errmsg(conn.get()) : sqlite3_errstr(rc);
+        if (IsDamage(rc)) {
+            damaged = true;
+            return false;
+        }
+    }
+    return false;
 }
 
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file, sqlite3* db) : file_(std::move(file)), db_(db) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
+    if (!Save(kExitWaitMs)) {
+        std::string keys;
+        if (pendingClear_) keys = "(every key deleted)";
+        for (const auto& [key, value] : pending_) keys += (keys.empty() ? "'" : ", '") + key + "'";
+        std::cerr << OneLine("bannerroad: settings: " + std::to_string(pendingCount()) + " change(s) could not be saved in '" +
+                             file_.string() + "' before exit: " + keys)
+                  << std::endl;
+    }
     for (sqlite3_stmt* s : {get_, set_, delete_, deleteAll_}) sqlite3_finalize(s);
     sqlite3_close_v2(db_);
 }
@@ -202,36 +288,86 @@ bool SqliteSettingsStore::Prepare(std::string& error) {
     return true;
 }
 
-void SqliteSettingsStore::ReportFailure(const char* what, const std::string& key) {
+void SqliteSettingsStore::ReportReadFailure(const std::string& key) {
     // One line is enough to tell the player's bug report what went wrong; a failing disk would
-    // otherwise repeat it on every write.
-    if (failures_++ != 0) return;
-    std::string line = std::string("settings: could not ") + what + " '" + key + "' in '" + file_.string() + "' (" +
-                       sqlite3_errmsg(db_) + "); further failures are not reported";
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    std::cerr << line << std::endl;
+    // otherwise repeat it on every read.
+    if (std::exchange(readFailureReported_, true)) return;
+    std::cerr << OneLine("bannerroad: settings: could not read '" + key + "' in '" + file_.string() + "' (" +
+                         sqlite3_errmsg(db_) + "); further failures are not reported")
+              << std::endl;
 }
 
-bool SqliteSettingsStore::Run(sqlite3_stmt* statement, const char* what, const std::string& key) {
-    const int rc = sqlite3_step(statement);
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok) ReportFailure(what, key);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    return ok;
+void SqliteSettingsStore::ReportSaveFailure(int code, const std::string& key) {
+    const bool lock = IsLock(code);
+    if (std::exchange(lock ? lockReported_ : saveFailureReported_, true)) return;
+    const std::string what = lock ? "another process holds '" + file_.string() + "'"
+                                  : "could not save '" + key + "' in '" + file_.string() + "' (" + sqlite3_errstr(code) + ")";
+    std::cerr << OneLine("bannerroad: settings: " + what + "; changes are kept and saved as soon as it can be done")
+              << std::endl;
 }
+
+std::optional<std::optional<int>> SqliteSettingsStore::PendingValue(const std::string& key) const {
+    if (const auto it = pending_.find(key); it != pending_.end()) return it->second;
+    if (pendingClear_) return std::optional<int>();
+    return std::nullopt;
+}
+
+int SqliteSettingsStore::SaveInTransaction(std::string& failedKey) {
+    auto step = [](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    };
+    if (pendingClear_) {
+        failedKey = "every key";
+        if (const int rc = step(deleteAll_); rc != SQLITE_OK) return rc;
+    }
+    for (const auto& [key, value] : pending_) {
+        failedKey = key;
+        sqlite3_stmt* s = value ? set_ : delete_;
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value) sqlite3_bind_int64(s, 2, *value);
+        if (const int rc = step(s); rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+bool SqliteSettingsStore::Save(int waitMs) {
+    if (pending_.empty() && !pendingClear_) return true;
+    sqlite3_busy_timeout(db_, waitMs);
+    std::string failedKey = pending_.empty() ? "every key" : pending_.begin()->first;
+    // IMMEDIATE takes the write lock up front, so a lock held elsewhere fails here, before any
+    // statement, and the wait is the busy timeout alone.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = SaveInTransaction(failedKey);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(db_, kWriteWaitMs);
+    if (rc != SQLITE_OK) {
+        ReportSaveFailure(rc, failedKey);
+        return false;
+    }
+    pending_.clear();
+    pendingClear_ = false;
+    return true;
+}
+
+bool SqliteSettingsStore::Flush() { return Save(0); }
 
 int SqliteSettingsStore::GetInt(const std::string& key, int defaultValue) {
+    if (const auto pending = PendingValue(key)) return pending->value_or(defaultValue);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int value = defaultValue;
     const int rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) {
         // Only integers count: a value edited by hand into text reads as absent, and one outside
         // the range of int is clamped rather than wrapped.
-        if (sqlite3_column_type(get_, 0) == SQLITE_INTEGER)
-            value = static_cast<int>(std::clamp<sqlite3_int64>(sqlite3_column_int64(get_, 0), INT_MIN, INT_MAX));
+        if (sqlite3_column_type(get_, 0) == SQLITE_INTEGER) value = ClampedInt(get_, 0);
     } else if (rc != SQLITE_DONE) {
-        ReportFailure("read", key);
+        ReportReadFailure(key);
     }
     sqlite3_reset(get_);
     sqlite3_clear_bindings(get_);
@@ -239,25 +375,34 @@ int SqliteSettingsStore::GetInt(const std::string& key, int defaultValue) {
 }
 
 bool SqliteSettingsStore::HasKey(const std::string& key) {
+    if (const auto pending = PendingValue(key)) return pending->has_value();
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(get_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReportFailure("read", key);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReportReadFailure(key);
     sqlite3_reset(get_);
     sqlite3_clear_bindings(get_);
     return rc == SQLITE_ROW;
 }
 
 void SqliteSettingsStore::SetInt(const std::string& key, int value) {
-    sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(set_, 2, value);
-    Run(set_, "save", key);
+    pending_.insert_or_assign(key, value);
+    Save(kWriteWaitMs);
+}
+
+void SqliteSettingsStore::SetInts(std::span<const IntWrite> writes) {
+    for (const IntWrite& w : writes) pending_.insert_or_assign(w.key, w.value);
+    Save(kWriteWaitMs);
 }
 
 void SqliteSettingsStore::DeleteKey(const std::string& key) {
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    Run(delete_, "delete", key);
+    pending_.insert_or_assign(key, std::nullopt);
+    Save(kWriteWaitMs);
 }
 
-void SqliteSettingsStore::DeleteAll() { Run(deleteAll_, "delete", "every key"); }
+void SqliteSettingsStore::DeleteAll() {
+    pending_.clear();
+    pendingClear_ = true;
+    Save(kWriteWaitMs);
+}
 
 } // namespace br

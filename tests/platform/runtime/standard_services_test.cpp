@@ -115,5 +115,34 @@ TEST(StandardServices, EachOptionReachesTheServiceItIsFor) {
     EXPECT_EQ(w.service<StdoutConsoleLog>(), nullptr);
 }
 
+// A store whose writes a lock keeps out until Flush is called often enough.
+class LockedOutStore final : public SettingsStore {
+public:
+    int GetInt(const std::string& key, int defaultValue) override { return inner.GetInt(key, defaultValue); }
+    void SetInt(const std::string& key, int value) override { inner.SetInt(key, value), saved = false; }
+    void SetInts(std::span<const IntWrite> writes) override { inner.SetInts(writes), saved = false; }
+    bool HasKey(const std::string& key) override { return inner.HasKey(key); }
+    void DeleteKey(const std::string& key) override { inner.DeleteKey(key); }
+    void DeleteAll() override { inner.DeleteAll(); }
+    bool persistent() const override { return true; }
+    bool Flush() override { return saved = ++flushes >= 3; }
+
+    MemorySettingsStore inner;
+    int flushes = 0;
+    bool saved = true;
+};
+
+TEST(StandardServices, EveryFrameGivesTheSettingsStoreAnotherTryAtWhatItCouldNotSave) {
+    LockedOutStore store;
+    World w;
+    StandardServiceOptions o;
+    o.settings = &store;
+    AddStandardServices(w, o);
+    Prefs::Of(w).SetInt("gk_gold", 1);
+    for (int frame = 0; frame < 3; ++frame) w.Step(kDt);
+    EXPECT_EQ(store.flushes, 3);
+    EXPECT_TRUE(store.saved);
+}
+
 } // namespace
 } // namespace br

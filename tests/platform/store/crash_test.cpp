@@ -14,10 +14,11 @@
 namespace br {
 namespace {
 
-// Writes the pair ("k_a", "k_b") = (i, i) for i = 1, 2, ... forever, "k_a" first, and tells the
-// parent each i once SetInt has returned for both. So at any moment the file must hold
-// k_a == k_b or k_a == k_b + 1, with k_b at least the last i reported.
-[[noreturn]] void WritePairsForever(const std::filesystem::path& dir, int reportFd) {
+// Writes the pair ("k_a", "k_b") = (i, i) for i = 1, 2, ... forever and tells the parent each i
+// once it has been written. Apart, "k_a" goes first, so at any moment the file must hold
+// k_a == k_b or k_a == k_b + 1; together (SetInts), k_a == k_b. Either way k_b is at least the
+// last i reported.
+[[noreturn]] void WritePairsForever(const std::filesystem::path& dir, int reportFd, bool together) {
     std::ostringstream log;
     auto store = OpenSettingsStore(dir, log);
     if (!store->persistent() || !log.str().empty()) _exit(2);
@@ -25,13 +26,18 @@ namespace {
     if (store->GetInt("k_b", 0) != i) store->SetInt("k_b", i); // finish the pair a kill cut short
     for (;;) {
         ++i;
-        store->SetInt("k_a", i);
-        store->SetInt("k_b", i);
+        if (together) {
+            const IntWrite pair[] = {{"k_a", i}, {"k_b", i}};
+            store->SetInts(pair);
+        } else {
+            store->SetInt("k_a", i);
+            store->SetInt("k_b", i);
+        }
         if (write(reportFd, &i, sizeof i) != sizeof i) _exit(3);
     }
 }
 
-TEST(SqliteSettingsStore, KilledAtRandomMomentsItKeepsEveryConfirmedWriteAndNothingHalfDone) {
+void KillWriterAtRandomMoments(bool together) {
     br::testing::TempDir dir;
     std::mt19937 rng(20261223);
     std::uniform_int_distribution<int> delayUs(0, 15000);
@@ -46,7 +52,7 @@ TEST(SqliteSettingsStore, KilledAtRandomMomentsItKeepsEveryConfirmedWriteAndNoth
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(fds[0]);
-            WritePairsForever(dir.path(), fds[1]);
+            WritePairsForever(dir.path(), fds[1], together);
         }
         close(fds[1]);
         // Odd rounds kill at any moment, even while the child opens the file and replays the
@@ -70,7 +76,8 @@ TEST(SqliteSettingsStore, KilledAtRandomMomentsItKeepsEveryConfirmedWriteAndNoth
         ASSERT_TRUE(store->persistent());
         ASSERT_EQ(log.str(), "") << "a killed writer must never leave a file that reads as corrupt";
         const int a = store->GetInt("k_a", 0), b = store->GetInt("k_b", 0);
-        EXPECT_TRUE(a == b || a == b + 1) << "k_a " << a << ", k_b " << b;
+        if (together) EXPECT_EQ(a, b) << "a pair written together was torn";
+        else EXPECT_TRUE(a == b || a == b + 1) << "k_a " << a << ", k_b " << b;
         EXPECT_GE(b, confirmed) << "a write the child was told had been saved is missing";
         EXPECT_GE(a, previousA) << "the counter went backwards";
         previousA = a;
@@ -78,6 +85,12 @@ TEST(SqliteSettingsStore, KilledAtRandomMomentsItKeepsEveryConfirmedWriteAndNoth
     // Every other round waited for a saved pair, so the children got somewhere.
     EXPECT_GE(confirmed, kRounds / 2);
 }
+
+TEST(SqliteSettingsStore, KilledAtRandomMomentsItKeepsEveryConfirmedWriteAndNothingHalfDone) {
+    KillWriterAtRandomMoments(false);
+}
+
+TEST(SqliteSettingsStore, KilledAtRandomMomentsItNeverTearsValuesWrittenTogether) { KillWriterAtRandomMoments(true); }
 
 } // namespace
 } // namespace br
