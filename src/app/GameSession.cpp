@@ -27,6 +27,7 @@
 #include "platform/runtime/StandardServices.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSettings.h"
+#include "platform/services/ConsoleLog.h"
 #include "platform/services/HeadlessHaptics.h"
 #include "platform/store/SettingsStore.h"
 
@@ -52,7 +53,8 @@ LayerCollisionMatrix MatrixOf(const ProjectSettings& project) {
 
 bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devices) {
     std::string error;
-    if (o.eventsFile && !trace_.Open(*o.eventsFile, error)) {
+    const auto dataDir = DataDirectory(o.dataDir);
+    if (o.eventsFile && !trace_.Open(*o.eventsFile, error, dataDir)) {
         err << "bannerroad: " << error << "\n";
         return false;
     }
@@ -65,7 +67,6 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
         return false;
     }
 
-    const auto dataDir = DataDirectory(o.dataDir);
     store_ = OpenSettingsStore(dataDir, err);
 
     world_ = std::make_unique<World>();
@@ -127,6 +128,11 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
 
     AddStandardServices(w, services);
     AddGameServices(w);
+    // A disk that fills up later is said once where a person reads, not only kept in error().
+    outbox_->Failed.Subscribe([this](const std::string& why) {
+        if (auto* console = world_ ? world_->service<ConsoleLog>() : nullptr)
+            console->WriteLine("bannerroad: analytics outbox: " + why);
+    });
 }
 
 bool GameSession::quitRequested() const {
@@ -138,6 +144,9 @@ void GameSession::TraceEvents() {
     // Once per session: every event traced below belongs to the world, and each scene's level
     // managers report to the world's LevelEvents, so nothing is subscribed again on a scene load.
     if (!trace_.open()) return;
+    trace_.Failed.Subscribe([this](const std::string& why) {
+        if (auto* console = world_->service<ConsoleLog>()) console->WriteLine("bannerroad: " + why);
+    });
     world_->SceneLoaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneLoaded", {{"index", index}, {"name", name}});
     });

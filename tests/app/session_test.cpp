@@ -260,6 +260,35 @@ TEST_F(SessionTest, TheTraceFollowsAnArenaFromItsStartThroughItsWaveToItsEnd) {
     EXPECT_EQ(arenaLines[3]["arena"], "Ring Arena");
 }
 
+TEST_F(SessionTest, AnEventsFileNamingTheDataFolderStopsTheRunAndKeepsTheSettings) {
+    {
+        auto store = OpenSettingsStore(dir / "data");
+        store->SetInt("gk_tutorialState", 1);
+    }
+    Options o = Headless();
+    o.eventsFile = dir / "data" / "settings.db";
+    {
+        GameSession session;
+        std::ostringstream err;
+        EXPECT_FALSE(session.Start(o, err));
+        EXPECT_NE(err.str().find("inside the data folder"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(OpenSettingsStore(dir / "data")->GetInt("gk_tutorialState", -1), 1);
+}
+
+TEST_F(SessionTest, ATraceThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+    Options o = Headless();
+    o.eventsFile = "/dev/full";
+    GameSession session;
+    const std::string out = Play(session, o, 3.0);
+    std::size_t reports = 0;
+    for (std::size_t at = out.find("cannot write the event trace"); at != std::string::npos;
+         at = out.find("cannot write the event trace", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << out;
+    EXPECT_EQ(session.world().activeSceneIndex(), 2) << "the run reached the tutorial all the same";
+}
+
 TEST_F(SessionTest, ABadInputTimelineStopsTheRunNamingItsLine) {
     Options o = Headless();
     o.inputFile = dir / "input.jsonl";
