@@ -12,22 +12,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// True when `file` names `folder` itself, something under it, or (by identity, for hard links)
-/// one of the files directly in it.
-bool Inside(const fs::path& file, const fs::path& folder) {
+/// The files the game itself keeps in its data folder (and SQLite's companions of the store).
+bool GameFileName(const std::string& name) {
+    for (const char* own : {"settings.db", "analytics-outbox.jsonl", "analytics-settings.json"})
+        if (name.rfind(own, 0) == 0) return true;
+    return false;
+}
+
+/// True when `file` is the data folder, one of the files already in it (by identity: through a
+/// link or a second hard link too), or would be one of the files the game keeps there.
+bool OverwritesDataFiles(const fs::path& file, const fs::path& folder) {
     std::error_code ec;
-    const fs::path f = fs::weakly_canonical(fs::absolute(file, ec), ec);
     const fs::path d = fs::weakly_canonical(fs::absolute(folder, ec), ec);
     if (d.empty()) return false;
-    auto fi = f.begin();
-    bool under = true;
-    for (auto di = d.begin(); di != d.end() && under; ++di, ++fi)
-        under = fi != f.end() && *fi == *di;
-    if (under) return true;
-    if (!fs::exists(file, ec)) return false;
-    for (const auto& entry : fs::directory_iterator(d, ec))
-        if (fs::equivalent(entry.path(), file, ec)) return true;
-    return false;
+    if (fs::exists(file, ec)) {
+        if (fs::equivalent(file, d, ec)) return true;
+        for (const auto& entry : fs::recursive_directory_iterator(d, ec))
+            if (fs::equivalent(entry.path(), file, ec)) return true;
+        return false;
+    }
+    const fs::path f = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    return f.parent_path() == d && GameFileName(f.filename().string());
 }
 
 } // namespace
@@ -37,9 +42,8 @@ EventTrace::~EventTrace() {
 }
 
 bool EventTrace::Open(const fs::path& file, std::string& error, const fs::path& keepOut) {
-    if (!keepOut.empty() && Inside(file, keepOut)) {
-        error = "refusing to write the event trace '" + file.string() + "' inside the data folder " +
-                keepOut.string() + ": it would overwrite the game's own files";
+    if (!keepOut.empty() && OverwritesDataFiles(file, keepOut)) {
+        error = "refusing to write the event trace '" + file.string() + "': it would overwrite the game's own files in the data folder " + keepOut.string();
         return false;
     }
     file_ = std::fopen(file.c_str(), "w");

@@ -2,8 +2,8 @@
 // The event trace: one JSON object per line with "frame", "t" (game time) and "type", plus the
 // event's own fields. The game never writes to it; the shell subscribes to what it reports.
 //
-// Opening truncates the file, so the trace refuses to go inside the data folder: a mistyped
-// `--events` must not wipe the player's settings or analytics outbox. A line that cannot be
+// Opening truncates the file, so the trace refuses the data folder's files: a mistyped `--events`
+// must not wipe the player's settings or analytics outbox. A new file beside them is fine. A line that cannot be
 // written (a full disk, /dev/full) is reported once through `Failed`; the run goes on.
 #include "platform/core/Event.h"
 
@@ -27,7 +27,8 @@ public:
     EventTrace& operator=(const EventTrace&) = delete;
 
     /// Opens (truncates) the file. Returns false with a message when it cannot, or when the file
-    /// is `keepOut` or lies inside it, however it is named (a link, `..`, a second hard link).
+    /// is one already in the folder `keepOut`, however it is named (a link, `..`, a second hard
+    /// link), or one the game keeps there that does not exist yet.
     bool Open(const std::filesystem::path& file, std::string& error, const std::filesystem::path& keepOut = {});
     bool open() const { return file_ != nullptr; }
     /// Stamps events with this world's frame and game time.

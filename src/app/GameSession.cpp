@@ -109,10 +109,13 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     services.sequenceCapacity = static_cast<std::size_t>(project.sequenceCapacity);
 
     const World* clock = world_.get();
-    // The recording device always hears everything: the trace's sound lines come from it.
-    audioDevice_ = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
-    services.audio = audioDevice_.get();
-    if (devices.audio) {
+    // The recording device is there for the trace's sound lines (or as the only device of a
+    // headless run). The trace reads each play as it is raised, so it keeps none: a session
+    // that runs for hours must not hold every sound it played.
+    if (!devices.audio || trace_.open())
+        audioDevice_ = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; }, 2, 0);
+    services.audio = devices.audio ? devices.audio : audioDevice_.get();
+    if (devices.audio && audioDevice_) {
         tee_ = std::make_unique<TeeAudioDevice>(*devices.audio, *audioDevice_);
         services.audio = tee_.get();
     }
@@ -128,6 +131,8 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
 
     AddStandardServices(w, services);
     AddGameServices(w);
+    // Like the sounds: the trace hears each pulse as it is raised, nothing reads the kept ones.
+    if (auto* haptics = w.service<HeadlessHaptics>()) haptics->Keep(0);
     // A disk that fills up later is said once where a person reads, not only kept in error().
     outbox_->Failed.Subscribe([this](const std::string& why) {
         if (auto* console = world_ ? world_->service<ConsoleLog>() : nullptr)
@@ -153,9 +158,8 @@ void GameSession::TraceEvents() {
     world_->SceneUnloaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneUnloaded", {{"index", index}, {"name", name}});
     });
-    audioDevice_->Played.Subscribe([this](const SoundPlayed& s) {
-        trace_.Write("Sound", ToJson(s));
-    });
+    if (audioDevice_)
+        audioDevice_->Played.Subscribe([this](const SoundPlayed& s) { trace_.Write("Sound", ToJson(s)); });
     outbox_->Recorded.Subscribe([this](const AnalyticsCall& c) {
         nlohmann::json fields = {{"service", c.service}, {"call", c.call}};
         for (auto& [k, v] : c.args.items()) fields[k] = v;

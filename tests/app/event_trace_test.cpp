@@ -69,25 +69,33 @@ TEST(EventTrace, RefusesEveryNameForAFileOfTheDataFolderAndLeavesItWhole) {
         data / ".." / "data" / "settings.db", // by a detour
         root / "link.db",                     // through a symbolic link
         root / "hard.jsonl",                  // a second hard link to the outbox
-        data / "not-yet.jsonl",               // a new file inside the folder
-        data / "sub" / "trace.jsonl",
+        data / "analytics-settings.json",     // one the game keeps there, not made yet
+        data / "settings.db-wal",             // the store's companion
     };
+    std::ofstream(data / "sub" / "old.jsonl") << "kept";
     for (const fs::path& file : refused) {
         EventTrace trace;
         std::string error;
         EXPECT_FALSE(trace.Open(file, error, data)) << file;
         EXPECT_NE(error.find("data folder"), std::string::npos) << error;
     }
+    for (const fs::path& file : {data / "sub" / "old.jsonl", data}) {
+        EventTrace trace;
+        std::string error;
+        EXPECT_FALSE(trace.Open(file, error, data)) << file;
+    }
     std::ifstream settings(data / "settings.db");
     std::string text;
     std::getline(settings, text);
     EXPECT_EQ(text, "player settings");
     EXPECT_EQ(fs::file_size(data / "analytics-outbox.jsonl"), 3u);
-    EXPECT_FALSE(fs::exists(data / "not-yet.jsonl"));
+    EXPECT_FALSE(fs::exists(data / "analytics-settings.json"));
 
-    EventTrace beside;
-    std::string error;
-    EXPECT_TRUE(beside.Open(root / "trace.jsonl", error, data)) << error << ": a file beside the folder is fine";
+    for (const fs::path& file : {root / "trace.jsonl", data / "trace.jsonl"}) {
+        EventTrace fine;
+        std::string error;
+        EXPECT_TRUE(fine.Open(file, error, data)) << error << ": a new file of its own is fine";
+    }
     fs::remove_all(root);
 }
 
