@@ -27,6 +27,7 @@
 #include "platform/runtime/StandardServices.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsSettings.h"
+#include "platform/services/ConsoleLog.h"
 #include "platform/services/HeadlessHaptics.h"
 #include "platform/store/SettingsStore.h"
 
@@ -52,7 +53,8 @@ LayerCollisionMatrix MatrixOf(const ProjectSettings& project) {
 
 bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devices) {
     std::string error;
-    if (o.eventsFile && !trace_.Open(*o.eventsFile, error)) {
+    const auto dataDir = DataDirectory(o.dataDir);
+    if (o.eventsFile && !trace_.Open(*o.eventsFile, error, dataDir)) {
         err << "bannerroad: " << error << "\n";
         return false;
     }
@@ -64,7 +66,6 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
         return false;
     }
 
-    const auto dataDir = DataDirectory(o.dataDir);
     store_ = OpenSettingsStore(dataDir, err);
 
     world_ = std::make_unique<World>();
@@ -107,10 +108,13 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     services.sequenceCapacity = static_cast<std::size_t>(project.sequenceCapacity);
 
     const World* clock = world_.get();
-    // The recording device always hears everything: the trace's sound lines come from it.
-    audioDevice_ = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; });
-    services.audio = audioDevice_.get();
-    if (devices.audio) {
+    // The recording device is there for the trace's sound lines (or as the only device of a
+    // headless run). The trace reads each play as it is raised, so it keeps none: a session
+    // that runs for hours must not hold every sound it played.
+    if (!devices.audio || trace_.open())
+        audioDevice_ = std::make_unique<HeadlessAudioDevice>([clock] { return clock->time().time; }, 2, 0);
+    services.audio = devices.audio ? devices.audio : audioDevice_.get();
+    if (devices.audio && audioDevice_) {
         tee_ = std::make_unique<TeeAudioDevice>(*devices.audio, *audioDevice_);
         services.audio = tee_.get();
     }
@@ -126,6 +130,13 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
 
     AddStandardServices(w, services);
     AddGameServices(w);
+    // Like the sounds: the trace hears each pulse as it is raised, nothing reads the kept ones.
+    if (auto* haptics = w.service<HeadlessHaptics>()) haptics->Keep(0);
+    // A disk that fills up later is said once where a person reads, not only kept in error().
+    outbox_->Failed.Subscribe([this](const std::string& why) {
+        if (auto* console = world_ ? world_->service<ConsoleLog>() : nullptr)
+            console->WriteLine("bannerroad: analytics outbox: " + why);
+    });
 }
 
 bool GameSession::quitRequested() const {
@@ -137,15 +148,17 @@ void GameSession::TraceEvents() {
     // Once per session: every event traced below belongs to the world, and each scene's level
     // managers report to the world's LevelEvents, so nothing is subscribed again on a scene load.
     if (!trace_.open()) return;
+    trace_.Failed.Subscribe([this](const std::string& why) {
+        if (auto* console = world_->service<ConsoleLog>()) console->WriteLine("bannerroad: " + why);
+    });
     world_->SceneLoaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneLoaded", {{"index", index}, {"name", name}});
     });
     world_->SceneUnloaded.Subscribe([this](int index, const std::string& name) {
         trace_.Write("SceneUnloaded", {{"index", index}, {"name", name}});
     });
-    audioDevice_->Played.Subscribe([this](const SoundPlayed& s) {
-        trace_.Write("Sound", ToJson(s));
-    });
+    if (audioDevice_)
+        audioDevice_->Played.Subscribe([this](const SoundPlayed& s) { trace_.Write("Sound", ToJson(s)); });
     outbox_->Recorded.Subscribe([this](const AnalyticsCall& c) {
         nlohmann::json fields = {{"service", c.service}, {"call", c.call}};
         for (auto& [k, v] : c.args.items()) fields[k] = v;

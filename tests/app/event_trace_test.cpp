@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -49,6 +51,65 @@ TEST(EventTrace, ReportsAFileItCannotWrite) {
     std::string error;
     EXPECT_FALSE(trace.Open("/proc/definitely/not/writable.jsonl", error));
     EXPECT_NE(error.find("/proc/definitely/not/writable.jsonl"), std::string::npos);
+}
+
+TEST(EventTrace, RefusesEveryNameForAFileOfTheDataFolderAndLeavesItWhole) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("bannerroad-trace-keepout-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path data = root / "data";
+    fs::create_directories(data / "sub");
+    std::ofstream(data / "settings.db") << "player settings";
+    std::ofstream(data / "analytics-outbox.jsonl") << "{}\n";
+    fs::create_symlink(data / "settings.db", root / "link.db");
+    fs::create_hard_link(data / "analytics-outbox.jsonl", root / "hard.jsonl");
+    const fs::path refused[] = {
+        data / "settings.db",                 // the file itself
+        data / "analytics-outbox.jsonl",
+        data / ".." / "data" / "settings.db", // by a detour
+        root / "link.db",                     // through a symbolic link
+        root / "hard.jsonl",                  // a second hard link to the outbox
+        data / "analytics-settings.json",     // one the game keeps there, not made yet
+        data / "settings.db-wal",             // the store's companion
+    };
+    std::ofstream(data / "sub" / "old.jsonl") << "kept";
+    for (const fs::path& file : refused) {
+        EventTrace trace;
+        std::string error;
+        EXPECT_FALSE(trace.Open(file, error, data)) << file;
+        EXPECT_NE(error.find("data folder"), std::string::npos) << error;
+    }
+    for (const fs::path& file : {data / "sub" / "old.jsonl", data}) {
+        EventTrace trace;
+        std::string error;
+        EXPECT_FALSE(trace.Open(file, error, data)) << file;
+    }
+    std::ifstream settings(data / "settings.db");
+    std::string text;
+    std::getline(settings, text);
+    EXPECT_EQ(text, "player settings");
+    EXPECT_EQ(fs::file_size(data / "analytics-outbox.jsonl"), 3u);
+    EXPECT_FALSE(fs::exists(data / "analytics-settings.json"));
+
+    for (const fs::path& file : {root / "trace.jsonl", data / "trace.jsonl"}) {
+        EventTrace fine;
+        std::string error;
+        EXPECT_TRUE(fine.Open(file, error, data)) << error << ": a new file of its own is fine";
+    }
+    fs::remove_all(root);
+}
+
+TEST(EventTrace, ReportsAFailedWriteOnceAndGoesOn) {
+    EventTrace trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open("/dev/full", error)) << error;
+    std::vector<std::string> reports;
+    trace.Failed.Subscribe([&](const std::string& why) { reports.push_back(why); });
+    for (int i = 0; i < 5; ++i) trace.Write("Sound", {{"clip", "Hit"}});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("/dev/full"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(std::strerror(ENOSPC)), std::string::npos) << reports[0];
+    EXPECT_TRUE(trace.failed());
 }
 
 } // namespace

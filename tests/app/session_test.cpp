@@ -5,8 +5,11 @@
 #include "enemies/EnemyBrain.h"
 #include "flow/GameManager.h"
 #include "heroes/PartyView.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/input/Input.h"
 #include "platform/services/HapticsService.h"
+#include "platform/services/HeadlessHaptics.h"
 #include "ui/PauseMenuController.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SettingsStore.h"
@@ -258,6 +261,86 @@ TEST_F(SessionTest, TheTraceFollowsAnArenaFromItsStartThroughItsWaveToItsEnd) {
     EXPECT_EQ(arenaLines[2]["enemyType"], "Troll");
     EXPECT_EQ(arenaLines[3]["type"], "ArenaEnded");
     EXPECT_EQ(arenaLines[3]["arena"], "Ring Arena");
+}
+
+TEST_F(SessionTest, AnEventsFileNamingTheDataFolderStopsTheRunAndKeepsTheSettings) {
+    {
+        auto store = OpenSettingsStore(dir / "data");
+        store->SetInt("gk_tutorialState", 1);
+    }
+    Options o = Headless();
+    o.eventsFile = dir / "data" / "settings.db";
+    {
+        GameSession session;
+        std::ostringstream err;
+        EXPECT_FALSE(session.Start(o, err));
+        EXPECT_NE(err.str().find("overwrite the game's own files"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(OpenSettingsStore(dir / "data")->GetInt("gk_tutorialState", -1), 1);
+}
+
+TEST_F(SessionTest, ATraceThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+    Options o = Headless();
+    o.eventsFile = "/dev/full";
+    GameSession session;
+    const std::string out = Play(session, o, 3.0);
+    std::size_t reports = 0;
+    for (std::size_t at = out.find("cannot write the event trace"); at != std::string::npos;
+         at = out.find("cannot write the event trace", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << out;
+    EXPECT_EQ(session.world().activeSceneIndex(), 2) << "the run reached the tutorial all the same";
+}
+
+TEST_F(SessionTest, RecordersAreInstalledOnlyWhereTheTraceReadsThemAndKeepNothing) {
+    struct Case {
+        const char* name;
+        bool trace;
+        bool frontEndDevice;
+        bool recorder;
+    };
+    const Case cases[] = {
+        {"headless, traced", true, false, true},
+        {"headless, untraced: the recorder is the only device", false, false, true},
+        {"windowed, traced", true, true, true},
+        {"windowed, untraced", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o = Headless();
+        if (!c.trace) o.eventsFile.reset();
+        HeadlessAudioDevice heard; // stands in for the window's sound card
+        SessionDevices devices;
+        if (c.frontEndDevice) devices.audio = &heard;
+        GameSession session;
+        std::ostringstream err;
+        testing::internal::CaptureStdout();
+        const bool started = session.Start(o, err, devices);
+        for (int i = 0; i < 120 && started; ++i) session.world().Step(1.0f / 60.0f);
+        auto* haptics = session.world().service<HeadlessHaptics>();
+        for (int i = 0; i < 50 && started; ++i) haptics->Impact(HapticStrength::Heavy);
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = "Hit";
+        clip->samples = {0.1f, 0.1f};
+        for (int i = 0; i < 30 && started; ++i) session.world().service<AudioService>()->PlayOneShot(clip);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(started) << err.str();
+        EXPECT_EQ(session.recorder() != nullptr, c.recorder);
+        if (session.recorder()) {
+            EXPECT_TRUE(session.recorder()->plays().empty());
+        }
+        EXPECT_TRUE(haptics->pulses().empty());
+        if (c.frontEndDevice) {
+            EXPECT_FALSE(heard.plays().empty()) << "the player still hears the game";
+        }
+    }
+    std::size_t hapticLines = 0, soundLines = 0;
+    for (auto& e : Trace()) {
+        hapticLines += e["type"] == "Haptic";
+        soundLines += e["type"] == "Sound";
+    }
+    EXPECT_EQ(hapticLines, 50u) << "the last traced run still traces every pulse";
+    EXPECT_GE(soundLines, 30u);
 }
 
 TEST_F(SessionTest, ABadInputTimelineStopsTheRunNamingItsLine) {

@@ -4,8 +4,8 @@
 
 namespace br {
 
-HeadlessAudioDevice::HeadlessAudioDevice(std::function<double()> gameTime, int outputChannels)
-    : gameTime_(std::move(gameTime)), mixer_(outputChannels) {}
+HeadlessAudioDevice::HeadlessAudioDevice(std::function<double()> gameTime, int outputChannels, std::size_t keep)
+    : gameTime_(std::move(gameTime)), mixer_(outputChannels), keep_(keep) {}
 
 void HeadlessAudioDevice::Record(const std::string& clip, float volume, SoundKind kind) {
     SoundPlayed p;
@@ -14,7 +14,10 @@ void HeadlessAudioDevice::Record(const std::string& clip, float volume, SoundKin
     p.globalVolume = mixer_.masterVolume();
     p.time = gameTime_ ? gameTime_() : 0.0;
     p.kind = kind;
-    plays_.push_back(p);
+    if (keep_ > 0) {
+        if (plays_.size() >= keep_) plays_.pop_front();
+        plays_.push_back(p);
+    }
     // Raise the copy: a subscriber that plays a sound grows the list under a reference to it.
     Played.Raise(p);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The audio backend of headless runs and tests: nothing reaches a sound card. Every play is
-// recorded with the game time it happened at, and raised through `Played` so that a trace can
-// show it without the audio code knowing about traces. The mixer still runs when asked (Render),
+// raised through `Played` with the game time it happened at, so that a trace can show it without
+// the audio code knowing about traces, and the latest `keep` plays are kept for a test to read:
+// a long run must not grow by every sound it ever played (a session that only traces keeps none). The mixer still runs when asked (Render),
 // so tests can check what a real device would have heard.
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
@@ -9,9 +10,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace br {
 
@@ -31,8 +33,12 @@ nlohmann::json ToJson(const SoundPlayed& play);
 
 class HeadlessAudioDevice final : public AudioDevice {
 public:
+    /// Plays kept by default: more than any test plays, a few seconds of a busy fight.
+    static constexpr std::size_t kDefaultKeep = 256;
+
     /// `gameTime` stamps each record; without one every record reads time 0.
-    explicit HeadlessAudioDevice(std::function<double()> gameTime = {}, int outputChannels = 2);
+    explicit HeadlessAudioDevice(std::function<double()> gameTime = {}, int outputChannels = 2,
+                                 std::size_t keep = kDefaultKeep);
 
     void PlayOneShot(const AudioClipPtr& clip, float volumeScale) override;
     void SetMusicClip(const AudioClipPtr& clip) override;
@@ -42,7 +48,8 @@ public:
     void StopMusic() override;
     void SetMasterVolume(float volume) override;
 
-    const std::vector<SoundPlayed>& plays() const { return plays_; }
+    /// The latest plays, oldest first: at most `keep` of them.
+    const std::deque<SoundPlayed>& plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
     /// Raised for every recorded play, after it was recorded.
     Event<const SoundPlayed&> Played;
@@ -62,7 +69,8 @@ private:
 
     std::function<double()> gameTime_;
     Mixer mixer_;
-    std::vector<SoundPlayed> plays_;
+    std::size_t keep_;
+    std::deque<SoundPlayed> plays_;
     AudioClipPtr musicClip_;
     bool musicLoop_ = true;
     float musicVolume_ = 1.0f;

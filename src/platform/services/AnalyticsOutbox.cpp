@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +19,26 @@ nlohmann::ordered_json ParametersToJson(const EventParameters& parameters) {
 
 AnalyticsOutbox::AnalyticsOutbox() = default;
 
-AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& dataDir) : path_(dataDir / kFileName) {
+namespace {
+
+void SyncFolder(const std::filesystem::path& dir) {
+    // A file's name lives in its folder: sync that too, or a crash can lose the file along with
+    // every line synced into it.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::string Reason(const char* what, const std::filesystem::path& file) {
+    return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& dataDir, std::size_t capBytes)
+    : path_(dataDir / kFileName), dir_(dataDir), cap_(capBytes) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     // Owner-only: the outbox says how someone plays.
@@ -26,7 +46,7 @@ AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& dataDir) : path_(d
     // O_NONBLOCK: a FIFO in the file's place must not hold the start up until a reader appears.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd_ < 0) {
-        error_ = "cannot open " + path_.string() + ": " + std::strerror(errno);
+        error_ = Reason("cannot open", path_);
         return;
     }
     struct stat kind {};
@@ -37,26 +57,17 @@ AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& dataDir) : path_(d
         return;
     }
     ::fcntl(fd_, F_SETFL, O_APPEND); // a regular file: writes may block as usual
-    if (!existed) {
-        // A new file's name lives in its folder: sync that too, or a crash can lose the file
-        // along with every line synced into it.
-        const int dir = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
+    if (!existed) SyncFolder(dataDir);
     // A crash in the middle of a line leaves it without its line break; end it so the next line
     // is whole.
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && st.st_size > 0) {
+    if (kind.st_size > 0) {
         const int rd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
         char last = '\n';
         if (rd >= 0) {
-            if (::pread(rd, &last, 1, st.st_size - 1) != 1) last = '\n';
+            if (::pread(rd, &last, 1, kind.st_size - 1) != 1) last = '\n';
             ::close(rd);
         }
-        if (last != '\n') WriteAll("\n");
+        if (last != '\n') Append("\n");
     }
 }
 
@@ -64,14 +75,13 @@ AnalyticsOutbox::~AnalyticsOutbox() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool AnalyticsOutbox::WriteAll(const std::string& text) {
+bool AnalyticsOutbox::WriteAll(int fd, const std::string& text) {
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
+        const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error_ = "cannot write " + path_.string() + ": " + std::strerror(errno);
             return false;
         }
         p += n;
@@ -80,16 +90,100 @@ bool AnalyticsOutbox::WriteAll(const std::string& text) {
     return true;
 }
 
+void AnalyticsOutbox::Fail(const std::string& why) {
+    error_ = why;
+    if (failing_) return;
+    failing_ = true;
+    Failed.Raise(error_);
+}
+
+bool AnalyticsOutbox::Append(const std::string& line) {
+    // The length now is the end of the last complete line (another process may have appended).
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        Fail(Reason("cannot read the length of", path_));
+        return false;
+    }
+    const off_t before = st.st_size;
+    // One write per line: with O_APPEND the line lands whole at the end even if another
+    // process appends too.
+    if (WriteAll(fd_, line) && ::fsync(fd_) == 0) return true;
+    Fail(Reason("cannot write", path_));
+    // Whatever part of the line reached the file goes, or the next line would be glued to it.
+    while (::ftruncate(fd_, before) != 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+bool AnalyticsOutbox::MakeRoom(std::size_t incoming) {
+    std::string text;
+    {
+        std::ifstream in(path_, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Keep the newest complete lines that leave room for `incoming` within half the cap.
+    const std::size_t budget = cap_ / 2 > incoming ? cap_ / 2 - incoming : 0;
+    std::size_t from = text.size() > budget ? text.size() - budget : 0;
+    if (from > 0) {
+        const std::size_t lineStart = text.find('\n', from - 1);
+        from = lineStart == std::string::npos ? text.size() : lineStart + 1;
+    }
+    const std::filesystem::path fresh = path_.string() + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Fail(Reason("cannot make room in", path_));
+        return false;
+    }
+    const bool ok = WriteAll(fd, text.substr(from)) && ::fsync(fd) == 0;
+    ::close(fd);
+    // Renamed over the old file only once whole: a crash leaves one or the other, never half.
+    if (!ok || ::rename(fresh.c_str(), path_.c_str()) != 0) {
+        Fail(Reason("cannot make room in", path_));
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    SyncFolder(dir_);
+    const int reopened = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (reopened < 0) {
+        Fail(Reason("cannot reopen", path_));
+        return false;
+    }
+    ::close(fd_);
+    fd_ = reopened;
+    return true;
+}
+
+void AnalyticsOutbox::Flush() {
+    while (!pending_.empty()) {
+        const std::string& line = pending_.front();
+        if (line.size() > cap_ / 2) {
+            // Could never fit beside anything: keeping it would stop every later line.
+            ++dropped_;
+            pending_.pop_front();
+            continue;
+        }
+        struct stat st {};
+        const bool full = ::fstat(fd_, &st) == 0 && static_cast<std::size_t>(st.st_size) + line.size() > cap_;
+        if (full && !MakeRoom(line.size())) return;
+        if (!Append(line)) return;
+        pending_.pop_front();
+        failing_ = false;
+        error_.clear();
+    }
+}
+
 void AnalyticsOutbox::Record(const AnalyticsCall& call) {
     if (fd_ >= 0) {
         nlohmann::ordered_json line;
         line["service"] = call.service;
         line["call"] = call.call;
         line["args"] = call.args;
-        // One write per line: with O_APPEND the line lands whole at the end even if another
-        // process appends too.
-        if (WriteAll(line.dump() + "\n") && ::fsync(fd_) != 0)
-            error_ = "cannot sync " + path_.string() + ": " + std::strerror(errno);
+        pending_.push_back(line.dump() + "\n");
+        if (pending_.size() > kMaxPendingLines) {
+            pending_.pop_front();
+            ++dropped_;
+        }
+        Flush();
     }
     Recorded.Raise(call);
 }

@@ -5,12 +5,22 @@
 // left behind a line break, and the next line starts clean. Each call is also raised through
 // `Recorded` (for the event trace).
 //
+// A write that fails (a full disk, a file size limit) is cut back to the file's length before it,
+// so no fragment is left for the next line to be glued to. The failure is raised once through
+// `Failed`, and the lines wait in memory (at most kMaxPendingLines, the oldest dropped first) to
+// be written, in order, at the next call that finds room again.
+//
+// The file holds at most `capBytes`: a line that would pass it first drops the oldest complete
+// lines, down to half the cap (so the file is rewritten once per half a cap of calls, not per call).
+//
 // A line: {"service":"publisher","call":"levelStarted","args":{"level":103,"parameters":{}}}
 #include "platform/core/Event.h"
 #include "platform/services/EventParameters.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,10 +40,14 @@ nlohmann::ordered_json ParametersToJson(const EventParameters& parameters);
 class AnalyticsOutbox {
 public:
     static constexpr const char* kFileName = "analytics-outbox.jsonl";
+    /// 1 MiB: several thousand sessions of calls, nothing a phone's storage notices.
+    static constexpr std::size_t kDefaultCapBytes = std::size_t{1} << 20;
+    /// Lines kept in memory while the disk refuses them.
+    static constexpr std::size_t kMaxPendingLines = 1024;
 
     /// Appends to <dataDir>/analytics-outbox.jsonl, creating the folder and the file. When it
     /// cannot, calls are still raised and `error()` says why; the game goes on.
-    explicit AnalyticsOutbox(const std::filesystem::path& dataDir);
+    explicit AnalyticsOutbox(const std::filesystem::path& dataDir, std::size_t capBytes = kDefaultCapBytes);
     /// An outbox that keeps nothing: calls are only raised.
     AnalyticsOutbox();
     ~AnalyticsOutbox();
@@ -43,20 +57,37 @@ public:
     void Record(const AnalyticsCall& call);
 
     Event<const AnalyticsCall&> Recorded;
+    /// Raised with `error()` when writing starts to fail; again only after a write has succeeded.
+    Event<const std::string&> Failed;
 
     const std::filesystem::path& path() const { return path_; }
     bool durable() const { return fd_ >= 0; }
     /// Why the outbox is not durable, or why the last write failed; empty when all is well.
     const std::string& error() const { return error_; }
+    /// Lines waiting in memory for room on the disk.
+    std::size_t pending() const { return pending_.size(); }
+    /// Lines given up: the oldest pending ones past kMaxPendingLines, and any longer than half the cap.
+    std::size_t dropped() const { return dropped_; }
 
     /// The lines of an outbox file that parse; `torn`, if given, counts those that do not.
     static std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file, std::size_t* torn = nullptr);
 
 private:
-    bool WriteAll(const std::string& text);
+    void Flush();
+    /// Appends one line whole or not at all; false (the file cut back) when it could not.
+    bool Append(const std::string& line);
+    /// Rewrites the file without its oldest lines so that `incoming` more bytes fit in half the cap.
+    bool MakeRoom(std::size_t incoming);
+    bool WriteAll(int fd, const std::string& text);
+    void Fail(const std::string& why);
 
     std::filesystem::path path_;
+    std::filesystem::path dir_;
     int fd_ = -1;
+    std::size_t cap_ = kDefaultCapBytes;
+    std::deque<std::string> pending_;
+    std::size_t dropped_ = 0;
+    bool failing_ = false;
     std::string error_;
 };
 

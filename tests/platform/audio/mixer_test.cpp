@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <vector>
 
 namespace br {
@@ -145,6 +146,19 @@ TEST_F(AudioServiceTest, RecordsEachPlayWithClipVolumeAndGameTime) {
     EXPECT_FLOAT_EQ(device.plays()[1].globalVolume, 0.0f) << "a muted play is still a play";
     ASSERT_EQ(raised.size(), 2u);
     EXPECT_EQ(raised[1].clip, "win");
+}
+
+TEST(HeadlessAudioDevice, KeepsOnlyTheLatestPlaysAndRaisesEveryOne) {
+    for (const std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(keep);
+        HeadlessAudioDevice device({}, 1, keep);
+        int raised = 0;
+        device.Played.Subscribe([&](const SoundPlayed&) { ++raised; });
+        for (int i = 0; i < 10; ++i) device.PlayOneShot(Clip("hit" + std::to_string(i), {0.1f}), 1.0f);
+        EXPECT_EQ(raised, 10);
+        ASSERT_EQ(device.plays().size(), keep);
+        for (std::size_t k = 0; k < keep; ++k) EXPECT_EQ(device.plays()[k].clip, "hit" + std::to_string(10 - keep + k));
+    }
 }
 
 TEST_F(AudioServiceTest, AListenerMayPlayASoundFromInsideThePlayEvent) {

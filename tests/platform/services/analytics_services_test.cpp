@@ -7,7 +7,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,6 +244,112 @@ TEST(AppEvents, ActivationAndTrackingAreRecorded) {
     EXPECT_EQ(s.trace[0].args["enabled"], true);
     EXPECT_EQ(s.trace[1].call, "activateApp");
     EXPECT_EQ(s.trace[2].args["valueToSum"], 2.5);
+}
+
+// A full disk for the rest of the scope: writes past `bytes` fail with EFBIG instead of raising
+// SIGXFSZ. The limit is the process's; ctest runs each test in a process of its own.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        Set(bytes);
+    }
+    ~FileSizeLimit() { Lift(); }
+    void Lift() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    void Set(rlim_t bytes) {
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    rlimit saved_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+};
+
+AnalyticsCall Level(int n) { return {"publisher", "levelStarted", {{"level", n}}}; }
+
+std::vector<int> LevelsIn(const fs::path& file, std::size_t* torn) {
+    std::vector<int> out;
+    for (const auto& line : AnalyticsOutbox::ReadLines(file, torn)) out.push_back(line["args"]["level"]);
+    return out;
+}
+
+TEST(AnalyticsOutbox, AFullDiskLeavesNoFragmentSaysSoOnceAndWritesTheLinesWhenRoomReturns) {
+    struct Case {
+        const char* name;
+        rlim_t roomAfterFirstLine; // bytes the disk still takes after the first line
+    };
+    const Case cases[] = {{"full from the start", 0}, {"full part way through a line", 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        AnalyticsOutbox outbox(dir.path());
+        std::vector<std::string> reports;
+        outbox.Failed.Subscribe([&](const std::string& why) { reports.push_back(why); });
+        outbox.Record(Level(1));
+        const auto whole = fs::file_size(outbox.path());
+        {
+            FileSizeLimit full(whole + c.roomAfterFirstLine);
+            for (int n = 2; n <= 4; ++n) outbox.Record(Level(n));
+            EXPECT_EQ(fs::file_size(outbox.path()), whole) << "cut back to the last complete line";
+            EXPECT_EQ(outbox.pending(), 3u);
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_NE(reports[0].find(outbox.path().string()), std::string::npos) << reports[0];
+        }
+        outbox.Record(Level(5));
+        std::size_t torn = 0;
+        EXPECT_EQ(LevelsIn(outbox.path(), &torn), (std::vector<int>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(torn, 0u);
+        EXPECT_EQ(outbox.pending(), 0u);
+        EXPECT_TRUE(outbox.error().empty()) << outbox.error();
+        EXPECT_EQ(reports.size(), 1u);
+    }
+}
+
+TEST(AnalyticsOutbox, KeepsABoundedBacklogWhileTheDiskIsFull) {
+    TempDir dir;
+    AnalyticsOutbox outbox(dir.path());
+    const int extra = 5;
+    {
+        FileSizeLimit full(0);
+        for (int n = 0; n < static_cast<int>(AnalyticsOutbox::kMaxPendingLines) + extra; ++n) outbox.Record(Level(n));
+        EXPECT_EQ(outbox.pending(), AnalyticsOutbox::kMaxPendingLines);
+        EXPECT_EQ(outbox.dropped(), static_cast<std::size_t>(extra));
+    }
+    outbox.Record(Level(-1)); // joins the backlog, the oldest waiting line making way for it
+    const auto levels = LevelsIn(outbox.path(), nullptr);
+    ASSERT_EQ(levels.size(), AnalyticsOutbox::kMaxPendingLines);
+    EXPECT_EQ(levels.front(), extra + 1) << "the oldest were dropped first";
+    EXPECT_EQ(levels.back(), -1);
+}
+
+TEST(AnalyticsOutbox, StaysUnderItsCapByDroppingTheOldestCompleteLines) {
+    TempDir dir;
+    const std::size_t cap = 600; // about ten lines
+    std::vector<int> seen;
+    {
+        AnalyticsOutbox outbox(dir.path(), cap);
+        for (int n = 0; n < 200; ++n) {
+            outbox.Record(Level(n));
+            ASSERT_LE(fs::file_size(outbox.path()), cap) << "after level " << n;
+        }
+        EXPECT_EQ(outbox.dropped(), 0u) << "dropping old lines is the cap, not a loss of new ones";
+    }
+    // A later run goes on from what is there.
+    AnalyticsOutbox again(dir.path(), cap);
+    again.Record(Level(200));
+    std::size_t torn = 0;
+    seen = LevelsIn(again.path(), &torn);
+    EXPECT_EQ(torn, 0u);
+    ASSERT_GE(seen.size(), 4u);
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i - 1] + 1) << "newest lines, in order";
+    EXPECT_EQ(seen.back(), 200);
+    EXPECT_FALSE(fs::exists(again.path().string() + ".new"));
 }
 
 TEST(EventParameters, KeepTheOrderTheyWereSetInAndReplaceByName) {

@@ -98,4 +98,21 @@ TEST(HeadlessHaptics, RecordsEachPulseWithItsStrengthAndTime) {
 }
 
 } // namespace
+TEST(HeadlessHaptics, KeepsOnlyTheLatestPulsesAndRaisesEveryOne) {
+    double now = 0.0;
+    HeadlessHaptics haptics([&] { return now; });
+    int raised = 0;
+    haptics.Pulsed.Subscribe([&](const HapticPulse&) { ++raised; });
+    for (int i = 0; i < 1000; ++i, now += 1.0) haptics.Impact(HapticStrength::Medium);
+    ASSERT_EQ(haptics.pulses().size(), HeadlessHaptics::kDefaultKeep);
+    EXPECT_DOUBLE_EQ(haptics.pulses().front().time, 1000.0 - HeadlessHaptics::kDefaultKeep);
+    haptics.Keep(2);
+    EXPECT_EQ(haptics.pulses().size(), 2u);
+    EXPECT_DOUBLE_EQ(haptics.pulses().front().time, 998.0);
+    haptics.Keep(0);
+    haptics.Impact(HapticStrength::Heavy);
+    EXPECT_TRUE(haptics.pulses().empty());
+    EXPECT_EQ(raised, 1001);
+}
+
 } // namespace br

@@ -1,0 +1,40 @@
+#pragma once
+// What the content fuzzer does with one input, shared by the libFuzzer target and the test that
+// replays the inputs it found (tests/fuzz/cases/).
+//
+// An input's first byte picks the role its remaining bytes play (so a mutation can move an input
+// between roles, and a seed says which role it is for), and the bytes are loaded into a small
+// fixed base: a project, one scene that instances a template, and a recipe the template's
+// collectible spawns. Loading the base is cheap, so each run exercises only what the input touches;
+// the other shipped templates, sounds and recipes are there to be referenced, loaded once.
+#include "platform/content/ContentLibrary.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace br::fuzz {
+
+/// The paths an input can take the place of, by its first byte (modulo their count).
+inline constexpr const char* kRoles[] = {"project.json", "scenes/Fuzz.json", "templates/props/Watchtower.json",
+                                          "recipes/DustPuff.json"};
+inline constexpr std::size_t kRoleCount = sizeof kRoles / sizeof kRoles[0];
+
+struct FuzzInput {
+    std::string path; ///< the role
+    std::string_view text;
+};
+
+/// The role from the first byte, the text from the rest. An empty input is an empty project.
+FuzzInput SplitInput(const std::uint8_t* data, std::size_t size);
+
+/// The base the inputs are loaded into: the shipped content without its scenes, a project whose
+/// build list is the one small scene, and that scene (read once, from BR_CONTENT_DIR).
+const ContentFiles& FuzzBase();
+
+/// Loads the base with the input in its role, then instances every scene that loaded. Whatever
+/// the bytes, this must not crash, hang or leak.
+void RunContentInput(const std::uint8_t* data, std::size_t size);
+
+} // namespace br::fuzz
