@@ -1,40 +1,92 @@
 #pragma once
-// Counts heap allocations made through operator new, for `allocs_per_*` benchmark counters.
+// Counts the heap allocations a program makes, for `allocs_per_*` benchmark counters: those made
+// through operator new and those made through the C heap (malloc, calloc, realloc and the aligned
+// ones), which is where SQLite, Recast/Detour, Bullet's C parts, Mesa and SDL get their memory.
+// Counting only operator new would report a frame that mallocs a thousand times as free.
 //
 // Put BR_DEFINE_ALLOC_COUNTER() in exactly one .cpp of a benchmark executable; read the count with
 // br::bench::AllocationCount() before and after the measured work.
+//
+// How: the program defines malloc and its family, which glibc lets a program do (its own
+// functions and every shared library then call the program's). They count and hand over to
+// glibc's allocator under its internal names, so every block still comes from, and goes back
+// to, the one allocator. operator new goes straight to that allocator too, so a block is counted
+// once, as C++ or as C.
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-// The replaced operators pair malloc with free on purpose.
+// The replaced operators pair glibc's malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+extern "C" {
+void* __libc_malloc(std::size_t n);
+void* __libc_calloc(std::size_t count, std::size_t n);
+void* __libc_realloc(void* p, std::size_t n);
+void* __libc_memalign(std::size_t alignment, std::size_t n);
+void __libc_free(void* p);
+}
+
 namespace br::bench {
-inline std::atomic<std::size_t>& AllocationCounter() {
+/// Blocks from operator new and from the C heap, counted apart so that a test can tell them apart.
+inline std::atomic<std::size_t>& CppAllocationCounter() {
     static std::atomic<std::size_t> count{0};
     return count;
 }
-inline std::size_t AllocationCount() { return AllocationCounter().load(std::memory_order_relaxed); }
+inline std::atomic<std::size_t>& CAllocationCounter() {
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
+inline std::size_t CppAllocationCount() { return CppAllocationCounter().load(std::memory_order_relaxed); }
+inline std::size_t CAllocationCount() { return CAllocationCounter().load(std::memory_order_relaxed); }
+/// Every allocation, of either kind.
+inline std::size_t AllocationCount() { return CppAllocationCount() + CAllocationCount(); }
 } // namespace br::bench
 
 #define BR_DEFINE_ALLOC_COUNTER()                                                                  \
+    extern "C" void* malloc(std::size_t n) noexcept {                                                       \
+        ::br::bench::CAllocationCounter().fetch_add(1, std::memory_order_relaxed);                  \
+        return __libc_malloc(n);                                                                    \
+    }                                                                                               \
+    extern "C" void* calloc(std::size_t count, std::size_t n) noexcept {                                    \
+        ::br::bench::CAllocationCounter().fetch_add(1, std::memory_order_relaxed);                  \
+        return __libc_calloc(count, n);                                                             \
+    }                                                                                               \
+    extern "C" void* realloc(void* p, std::size_t n) noexcept {                                             \
+        ::br::bench::CAllocationCounter().fetch_add(1, std::memory_order_relaxed);                  \
+        return __libc_realloc(p, n);                                                                \
+    }                                                                                               \
+    extern "C" void* memalign(std::size_t alignment, std::size_t n) noexcept {                              \
+        ::br::bench::CAllocationCounter().fetch_add(1, std::memory_order_relaxed);                  \
+        return __libc_memalign(alignment, n);                                                       \
+    }                                                                                               \
+    extern "C" void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept { return memalign(alignment, n); } \
+    extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {              \
+        void* p = memalign(alignment, n);                                                           \
+        if (p == nullptr) return ENOMEM;                                                            \
+        *out = p;                                                                                   \
+        return 0;                                                                                   \
+    }                                                                                               \
+    extern "C" void free(void* p) noexcept { __libc_free(p); }                                              \
     void* operator new(std::size_t n) {                                                             \
-        ::br::bench::AllocationCounter().fetch_add(1, std::memory_order_relaxed);                   \
-        if (void* p = std::malloc(n ? n : 1)) return p;                                             \
+        ::br::bench::CppAllocationCounter().fetch_add(1, std::memory_order_relaxed);                \
+        if (void* p = __libc_malloc(n ? n : 1)) return p;                                           \
         throw std::bad_alloc();                                                                     \
     }                                                                                               \
     void* operator new[](std::size_t n) { return operator new(n); }                                 \
     void* operator new(std::size_t n, std::align_val_t a) {                                        \
-        ::br::bench::AllocationCounter().fetch_add(1, std::memory_order_relaxed);                   \
-        std::size_t al = static_cast<std::size_t>(a);                                               \
-        if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;                     \
+        ::br::bench::CppAllocationCounter().fetch_add(1, std::memory_order_relaxed);                \
+        if (void* p = __libc_memalign(static_cast<std::size_t>(a), n ? n : 1)) return p;            \
         throw std::bad_alloc();                                                                     \
     }                                                                                               \
-    void operator delete(void* p) noexcept { std::free(p); }                                        \
-    void operator delete(void* p, std::size_t) noexcept { std::free(p); }                           \
-    void operator delete[](void* p) noexcept { std::free(p); }                                      \
-    void operator delete[](void* p, std::size_t) noexcept { std::free(p); }                         \
-    void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }                      \
-    void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+    void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }          \
+    void operator delete(void* p) noexcept { __libc_free(p); }                                      \
+    void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }                         \
+    void operator delete[](void* p) noexcept { __libc_free(p); }                                    \
+    void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }                       \
+    void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }                    \
+    void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }       \
+    void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }                  \
+    void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }

@@ -120,7 +120,8 @@ void BM_RaiseEventToBehaviours(benchmark::State& state) {
 BENCHMARK(BM_RaiseEventToBehaviours)->Arg(10);
 
 // Arg 1: how many pointers each callback captures. Past two, std::function keeps the capture on
-// the heap, and Raise copies every callback before calling it.
+// the heap, but only when subscribing: a raise calls each callback in place (nothing is copied
+// or erased until the outermost raise returns), so allocs_per_raise stays 0 for either capture.
 void BM_RaiseEventToCallbacks(benchmark::State& state) {
     Event<> event;
     int heard = 0, a = 0, b = 0;

@@ -24,13 +24,6 @@ using namespace br;
 
 constexpr glm::ivec2 kSize{1280, 720};
 
-// ImGui allocates through malloc, not operator new: count its blocks too.
-void* CountedAlloc(std::size_t n, void*) {
-    bench::AllocationCounter().fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void CountedFree(void* p, void*) { std::free(p); }
-
 void DrawPanel(DebugGui& g, int selector, float fps) {
     const float w = 0.3f * kSize.x, h = 0.6f * kSize.y;
     const float x = static_cast<float>(kSize.x / 2) - w / 2;
@@ -71,7 +64,6 @@ void OverlayFrame(benchmark::State& state, bool shown) {
         state.SkipWithError(error.c_str());
         return;
     }
-    ImGui::SetAllocatorFunctions(CountedAlloc, CountedFree);
     {
         World world;
         ImGuiDebugGui gui(world);

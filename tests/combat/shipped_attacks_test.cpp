@@ -65,8 +65,12 @@ TEST_F(ShippedAttacks, TheTier3WarriorsClipOpensTheShieldThenTheSwordWindow) {
     while (world->time().time < 3.0) world->Step(dt);
     ASSERT_FALSE(blockersAtAttack.empty());
     EXPECT_EQ(blockersAtAttack[0], LayerMask{}); // sees through walls while fighting
+    // The tier 3 warrior attacks every 1.2 s, from 1.2 s on, for 3 damage a blow.
+    constexpr double kCooldown = 1.2;
+    constexpr float kDamage = 3.0f;
     ASSERT_GE(log.entries.size(), 2u);
-    EXPECT_NEAR(log.entries[0].time, attack->cooldown, 2 * dt);
+    EXPECT_NEAR(log.entries[0].time, kCooldown, 2 * dt);
+    EXPECT_NEAR(log.entries[1].time - log.entries[0].time, kCooldown, 2 * dt);
     // Each attack: one shield blow while its window is open (0.1-0.3 s into the clip) and one
     // sword blow in the sword's window (0.45-0.65 s).
     const double end = world->time().time;
@@ -75,7 +79,7 @@ TEST_F(ShippedAttacks, TheTier3WarriorsClipOpensTheShieldThenTheSwordWindow) {
         if (fired + 0.7 > end) break; // its clip has not finished
         std::vector<double> mine;
         for (double h : hits)
-            if (h >= fired && h < fired + attack->cooldown - 1e-6) mine.push_back(h - fired);
+            if (h >= fired && h < fired + kCooldown - 1e-6) mine.push_back(h - fired);
         SCOPED_TRACE(testing::Message() << "attack " << i);
         ASSERT_EQ(mine.size(), 2u);
         EXPECT_GE(mine[0], 0.1 - 1e-6);
@@ -83,7 +87,7 @@ TEST_F(ShippedAttacks, TheTier3WarriorsClipOpensTheShieldThenTheSwordWindow) {
         EXPECT_GE(mine[1], 0.45 - 1e-6);
         EXPECT_LE(mine[1], 0.65 + 2 * dt);
     }
-    EXPECT_EQ(dummy.currentHP, dummy.maxHP - attack->damage * static_cast<float>(hits.size()));
+    EXPECT_FLOAT_EQ(dummy.currentHP, 1000.0f - kDamage * static_cast<float>(hits.size()));
 }
 
 TEST_F(ShippedAttacks, TheMeleeAndSweepUnitsStrikeWhatComesIntoReach) {
@@ -94,12 +98,16 @@ TEST_F(ShippedAttacks, TheMeleeAndSweepUnitsStrikeWhatComesIntoReach) {
     UnitCore& hero = Unit("Hero", {-8, 1, 1.2f}, kHeroLayer, 0.5f);
     hero.maxHP = hero.currentHP = 1000.0f;
     hero.DamageEvent.Subscribe([&](UnitCore&, float) { heroHits.push_back(world->time().time); });
-    Dummy("Enemy", {8, 0, 1.2f}, enemyHits);
+    UnitCore& enemy = Dummy("Enemy", {8, 0, 1.2f}, enemyHits);
     while (world->time().time < 3.2) world->Step(1.0f / 60.0f);
-    const float trollCooldown = troll.GetComponent<MeleeAttack>()->cooldown;
-    const float sweepCooldown = sweeper.GetComponent<SweepMeleeAttack>()->cooldown;
-    EXPECT_EQ(heroHits.size(), static_cast<std::size_t>(3.2f / trollCooldown));
-    EXPECT_EQ(enemyHits.size(), static_cast<std::size_t>(3.2f / sweepCooldown)); // once per sweep
+    ASSERT_NE(troll.GetComponent<MeleeAttack>(), nullptr);
+    ASSERT_NE(sweeper.GetComponent<SweepMeleeAttack>(), nullptr);
+    // The troll strikes every 1.5 s for 1.5, the sweeper every second for 2 (once per sweep):
+    // in 3.2 s, two blows and three.
+    EXPECT_EQ(heroHits.size(), 2u);
+    EXPECT_FLOAT_EQ(hero.currentHP, 1000.0f - 2 * 1.5f);
+    EXPECT_EQ(enemyHits.size(), 3u);
+    EXPECT_FLOAT_EQ(enemy.currentHP, 1000.0f - 3 * 2.0f);
     EXPECT_FALSE(Sounds().empty());
 }
 

@@ -75,6 +75,58 @@ TEST_F(AnalyticsTest, LevelReportsGoToAllThreeServicesInOrder) {
     EXPECT_EQ(console->lines().back(), "(Analytics) LevelFailed: 103");
 }
 
+TEST_F(AnalyticsTest, EachLevelOutcomeGoesOutUnderItsOwnNameStatusAndSuccess) {
+    struct Case {
+        void (*report)(const World&, int);
+        const char* publisherCall;
+        const char* progressionStatus;
+        const char* appEvent;
+        int success; ///< the app event's success flag; -1 when it has none
+        const char* line;
+    };
+    const Case cases[] = {
+        {&Analytics::LevelStarted, "levelStarted", "start", "level_started", -1, "(Analytics) LevelStarted: 4"},
+        {&Analytics::LevelPassed, "levelCompleted", "complete", "level_passed", 1, "(Analytics) LevelPassed: 4"},
+        {&Analytics::LevelFailed, "levelFailed", "fail", "level_failed", 0, "(Analytics) LevelFailed: 4"},
+    };
+    EnterEntryScene();
+    RunFor(2.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        calls.clear();
+        c.report(*world, 4);
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0].call, c.publisherCall);
+        EXPECT_EQ(calls[0].args["level"], 4);
+        EXPECT_EQ(calls[1].call, "progressionEvent");
+        EXPECT_EQ(calls[1].args["status"], c.progressionStatus);
+        EXPECT_EQ(calls[1].args["progression"], "4");
+        EXPECT_EQ(calls[2].args["name"], c.appEvent);
+        const auto& parameters = calls[2].args["parameters"];
+        if (c.success < 0) EXPECT_FALSE(parameters.contains("success")) << parameters.dump();
+        else EXPECT_EQ(parameters["success"], c.success) << parameters.dump();
+        EXPECT_EQ(console->lines().back(), c.line);
+    }
+}
+
+TEST_F(AnalyticsTest, ASessionIsNamedLevelFirstThenState) {
+    EnterEntryScene();
+    RunFor(2.5);
+    calls.clear();
+    Analytics::LogSession(*world, 5, "Won", 12.5f);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].call, "customEvent");
+    EXPECT_EQ(calls[0].args["name"], "session");
+    EXPECT_EQ(calls[0].args["level"], 5);
+    EXPECT_EQ(calls[1].call, "designEvent");
+    EXPECT_EQ(calls[1].args["name"], "Session:Level_5:State_Won");
+    EXPECT_FLOAT_EQ(calls[1].args["value"].get<float>(), 12.5f);
+    EXPECT_EQ(calls[2].args["name"], "session");
+    EXPECT_EQ(calls[2].args["parameters"]["level"], "5");
+    EXPECT_EQ(calls[2].args["parameters"]["state"], "Won");
+    EXPECT_EQ(console->lines().back(), "(Analytics) Level: 5 - State: Won - Duration:12.5");
+}
+
 TEST_F(AnalyticsTest, ResumingActivatesTheAppAgainAndPausingSendsNothing) {
     EnterEntryScene();
     RunFor(2.5);

@@ -141,7 +141,7 @@ TEST_F(CanvasManagerTest, ContinueGoesHomeAfterTheCurtainsClose) {
     s.gm->EndGame(true);
     s.panels->OnTapContinue();
     RunFor(0.5 + 1.0 / 60.0);
-    EXPECT_EQ(sceneLoads, (std::vector<int>{3, GameManager::kHomeScene}));
+    EXPECT_EQ(sceneLoads, (std::vector<int>{3, 13})); // 13: the home scene
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(ScreenTemplatesTest, ALevelBuiltFromThemFadesInStartsAndShowsItsNumber) {
     ASSERT_NE(cont, nullptr);
     Tap(cont->gameObject());
     RunFor(0.6);
-    EXPECT_EQ(sceneLoads, (std::vector<int>{9, GameManager::kHomeScene}));
+    EXPECT_EQ(sceneLoads, (std::vector<int>{9, 13})); // 13: the home scene
     // The (empty) home scene has no curtains to read it: the next curtains will start closed.
     EXPECT_EQ(Prefs::Of(*world).GetInt(TransitionController::forceClosedKey, 0), 1);
 }

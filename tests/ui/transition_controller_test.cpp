@@ -62,6 +62,36 @@ TEST_F(TransitionTest, CloseCoversTheScreenThenRunsItsCallbackOnce) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(TransitionTest, CurtainsOpenEasingInAndCloseEasingOutOnCubics) {
+    // How far along its way each curtain is, frames after the move began: an opening takes
+    // 0.75 s (45 frames) and eases in as t^3, a closing 0.5 s (30 frames) and eases out as
+    // 1 - (1 - t)^3. Quadratics would read 0.111, 0.444 and 0.75.
+    struct Case {
+        bool opening;
+        int frames;
+        float progress;
+    };
+    const Case cases[] = {{true, 15, 1.0f / 27.0f}, {true, 30, 8.0f / 27.0f}, {false, 15, 0.875f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.opening ? "opening" : "closing") << " after " << c.frames << " frames");
+        MakeWorld();
+        Prefs::Of(*world).SetInt(TransitionController::forceClosedKey, 0); // left by the last case's close
+        Build(true);
+        if (c.opening) {
+            s.curtains->Close([] {});
+            RunFor(1.0);
+            s.curtains->Open();
+        } else {
+            s.curtains->Close([] {});
+        }
+        Frames(c.frames);
+        // Closing runs from the edges to the middle, opening the other way.
+        const float expectedLeft = c.opening ? -kHalf * c.progress : -kHalf * (1.0f - c.progress);
+        EXPECT_NEAR(LeftX(), expectedLeft, kHalf * 0.01f);
+        EXPECT_NEAR(RightX(), -expectedLeft, kHalf * 0.01f);
+    }
+}
+
 TEST_F(TransitionTest, ClosingWhileOpeningEndsClosedAndOn) {
     Prefs::Of(*world).SetInt(TransitionController::forceClosedKey, 1);
     Build(true);

@@ -77,6 +77,13 @@ TEST_F(HPBarTest, HidesAtFullHealthWithoutShieldShowsAfterAHitAndHidesAgainOnceH
     unit->Heal(10.0f);
     EXPECT_FALSE(BarShown()) << "back to full";
     EXPECT_FLOAT_EQ(bar->fillImage->fillAmount(), 1.0f);
+
+    // Two hits of 0.1 and a heal of 0.2 leave 9.999999 in floats: within rounding of full.
+    unit->Damage(0.1f);
+    unit->Damage(0.1f);
+    unit->Heal(0.2f);
+    ASSERT_LT(unit->currentHP, 10.0f);
+    EXPECT_FALSE(BarShown()) << "healed back to full but for rounding, at " << unit->currentHP;
 }
 
 TEST_F(HPBarTest, ShieldFillKeepsTheBarVisibleUntilItBreaks) {

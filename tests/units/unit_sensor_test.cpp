@@ -83,23 +83,43 @@ TEST_F(UnitSensorTest, AWallOnABlockerLayerHidesAUnitUnlessItIsBelowTheLineToOne
 }
 
 TEST_F(UnitSensorTest, SortsByDistanceFromTheEyeOrKeepsTheOrderOfDiscovery) {
-    // One shape per unit, in hierarchy order 3, 1, 2 units away, so that discovery order is known.
-    const float distances[] = {3.0f, 1.0f, 2.0f};
-    GameObject& eye = SensorObject("Eye", {0, 0, 0});
-    for (float d : distances) {
-        const std::string name = "At" + std::to_string(static_cast<int>(d));
-        Unit(name, {d, 0, 10 * d});
-        GameObject& shape = Object("Shape" + name, {d, 0, 10 * d}, 0, &eye.transform());
-        SphereShape(shape, 0.5f);
+    // One shape per unit, in hierarchy order, so that discovery order is known; two units are
+    // the smallest crowd that needs sorting.
+    struct Case {
+        std::vector<float> distances; ///< in discovery order
+        Names discovered, sorted;
+    };
+    const Case cases[] = {
+        {{3.0f, 1.0f, 2.0f}, {"At3", "At1", "At2"}, {"At1", "At2", "At3"}},
+        {{2.0f, 1.0f}, {"At2", "At1"}, {"At1", "At2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.discovered));
+        NewWorld();
+        GameObject& eye = SensorObject("Eye", {0, 0, 0});
+        for (float d : c.distances) {
+            const std::string name = "At" + std::to_string(static_cast<int>(d));
+            Unit(name, {d, 0, 10 * d});
+            GameObject& shape = Object("Shape" + name, {d, 0, 10 * d}, 0, &eye.transform());
+            SphereShape(shape, 0.5f);
+        }
+        UnitSensor& sensor = Sensor(eye, Mask(kEnemyLayer));
+        EXPECT_EQ(NamesOf(sensor.Sense()), c.discovered);
+        sensor.sortUnitsByDistance = true;
+        EXPECT_EQ(NamesOf(sensor.Sense()), c.sorted);
     }
-    UnitSensor& sensor = Sensor(eye, Mask(kEnemyLayer));
-    EXPECT_EQ(NamesOf(sensor.Sense()), (Names{"At3", "At1", "At2"}));
-    sensor.sortUnitsByDistance = true;
-    EXPECT_EQ(NamesOf(sensor.Sense()), (Names{"At1", "At2", "At3"}));
     // Distances are squared distances from the eye of the last query.
-    const UnitList& list = sensor.unitList();
+    NewWorld();
+    GameObject& eye = SensorObject("Eye", {0, 0, 0});
+    SphereShape(eye, 4.0f);
+    Unit("Near", {1, 0, 0});
+    Unit("Far", {0, 0, 3});
+    UnitSensor& sensor = Sensor(eye, Mask(kEnemyLayer));
+    sensor.sortUnitsByDistance = true;
+    const UnitList& list = sensor.Sense();
+    ASSERT_EQ(NamesOf(list), (Names{"Near", "Far"}));
     EXPECT_EQ(sensor.Compare(*list[0], *list[1]), -1);
-    EXPECT_EQ(sensor.Compare(*list[2], *list[1]), 1);
+    EXPECT_EQ(sensor.Compare(*list[1], *list[0]), 1);
     EXPECT_EQ(sensor.Compare(*list[1], *list[1]), 0);
 }
 

@@ -127,6 +127,8 @@ TEST(SoundDefinition, ReportsEachProblemWithItsPointer) {
          "/voices/0/filter", "type"},
         {"unknown field", R"({ "voices": [ { "wave": "sine", "frequency": 9, "duration": 1, "volume": 1 } ] })",
          "/voices/0/volume", "unknown field"},
+        {"a field named with '~' and '/'", R"({ "voices": [ { "wave": "sine", "frequency": 9, "duration": 1, "vol/ume~": 1 } ] })",
+         "/voices/0/vol~1ume~0", "unknown field"},
         {"not an object", R"([1, 2])", "", "object"},
     };
     for (const BadSound& c : cases) {

@@ -97,6 +97,8 @@ TEST(FieldCodec, ReportsEachBadValueAtItsPointer) {
         {R"({"loot": [{"weight": -1}]})", "/loot/0/weight", "out of range"},
         {R"({"loot": [{"wieght": 1}]})", "/loot/0/wieght", "unknown field \"wieght\""},
         {R"({"sped": 1})", "/sped", "unknown field \"sped\" of TestUnit"},
+        // A member's name is escaped in the pointer: '~' as ~0, '/' as ~1.
+        {R"({"a/b~c": 1})", "/a~1b~0c", "unknown field \"a/b~c\""},
         {R"({"target": "Unit/Ear"})", "/target", "dangling reference \"Unit/Ear\": no child \"Ear\" under \"Unit\""},
         {R"({"target": "Nobody"})", "/target", "no top-level object named \"Nobody\""},
         {R"({"target": 3})", "/target", "expected an object path"},

@@ -157,9 +157,10 @@ TEST(WindowedFrontEnd, DrawsTheDeveloperOverlayOverTheScene) {
 }
 
 TEST(WindowedFrontEnd, OpensARealWindowWhenThereIsADisplay) {
-    // Under xvfb-run this is an X window; with no display at all SDL's offscreen driver stands in.
+    // Under xvfb-run this is an X window. Without a display there is no real window to open,
+    // and the offscreen driver would prove nothing about one.
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is unset): run under xvfb-run or a desktop";
     const glm::ivec2 size{320, 180};
     const auto file = std::filesystem::path(BR_BINARY_DIR) / "front-end-window.png";
     std::filesystem::remove(file);
@@ -183,7 +184,6 @@ TEST(WindowedFrontEnd, OpensARealWindowWhenThereIsADisplay) {
     ExpectArenaPicture(file, front.surface()->drawableSize(), camera);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the cursor hidden as the game asked";
     EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE) << "the screen kept awake";
-    if (!display || !*display) unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(WindowedFrontEnd, WithoutADisplayOnlyPicturesCanRun) {
