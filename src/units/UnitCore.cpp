@@ -1,6 +1,7 @@
 #include "units/UnitCore.h"
 
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "units/UnitEvents.h"
 
 #include <algorithm>
@@ -14,6 +15,15 @@ void UnitCore::OnCreate() {
     statusEffectController = GetComponentInChildren<StatusEffectController>(true);
     worldEvents_ = world().service<UnitEvents>();
     currentHP = maxHP;
+    ForgetOnColliders();
+}
+
+void UnitCore::OnDestroy() { ForgetOnColliders(); }
+
+void UnitCore::ForgetOnColliders() {
+    // Sensors keep on each collider the unit it belongs to; a unit that comes or goes changes it.
+    for (const auto& c : gameObject().components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get())) collider->ownerMemo.Forget();
 }
 
 bool UnitCore::Damage(float damage) {

@@ -65,8 +65,11 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override {}
+    void OnDestroy() override;
 
 private:
+    void ForgetOnColliders();
+
     // Set as the unit starts to die, before DeathEvent: a DeathEvent subscriber whose own hit
     // reaches the dying unit (a blast that catches it) must not kill it a second time.
     bool dead = false;

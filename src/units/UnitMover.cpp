@@ -7,7 +7,9 @@
 #include "units/BaseBrain.h"
 #include "units/UnitCore.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace br::game {
 
@@ -63,8 +65,20 @@ void UnitMover::UpdateRotation() {
     // Too short to give a heading: the body keeps the one it has.
     if (!(length > 1e-5f)) return;
     dir /= length;
-    const glm::quat desired = math::LookRotation(dir, math::kUp);
-    body.SetRotation(math::RotateTowards(body.rotation(), desired, rotationSpeed * time().deltaTime));
+    const float maxDegrees = rotationSpeed * time().deltaTime;
+    const glm::quat now = body.rotation();
+    if (now.x != 0.0f || now.z != 0.0f) {
+        // Tilted by someone else: the general turn, which also rights it.
+        body.SetRotation(math::RotateTowards(now, math::LookRotation(dir, math::kUp), maxDegrees));
+        return;
+    }
+    // Upright, as units are: a turn about the vertical is a change of yaw, no quaternion algebra.
+    const float yaw = 2.0f * std::atan2(now.y, now.w);
+    float turn = std::remainder(std::atan2(dir.x, dir.z) - yaw, 2.0f * glm::pi<float>());
+    const float maxTurn = glm::radians(std::max(0.0f, maxDegrees));
+    turn = std::clamp(turn, -maxTurn, maxTurn);
+    const float half = 0.5f * (yaw + turn);
+    body.SetRotation(glm::quat(std::cos(half), 0.0f, std::sin(half), 0.0f));
 }
 
 } // namespace br::game

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace br {
+class Collider;
 class PhysicsWorld;
 }
 
@@ -61,9 +62,16 @@ protected:
     void OnCreate() override;
 
 private:
-    bool CanSee(const UnitCore& unit) const;
+    /// A unit found by the last Sense, with its squared distance from `pos`.
+    struct Found {
+        float distance;
+        UnitCore* unit;
+    };
+    static UnitCore* UnitOf(Collider& collider);
+    bool CanSee(const glm::vec3& unitPosition) const;
 
     UnitList unitList_;
+    std::vector<Found> found_; ///< beside unitList_ while it fills; sorted in its place
     PhysicsWorld* physics = nullptr; // services outlive every object of their world
 };
 

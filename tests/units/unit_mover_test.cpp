@@ -113,6 +113,35 @@ TEST_F(UnitMoverTest, TurnsTowardItsTargetByAtMostItsRotationSpeed) {
     EXPECT_NEAR(math::Angle(m.transform().rotation(), math::LookRotation({0, 0, -1})), 0.0f, 0.05f);
 }
 
+TEST_F(UnitMoverTest, TurnsTheShortWayAcrossTheRearAndRightsATiltedBody) {
+    struct Case {
+        const char* name;
+        float fromYaw, toYaw; ///< degrees; the short way between them is 20 degrees
+        float tilt;           ///< degrees about x before the turn
+    };
+    const Case cases[] = {{"across the rear, leftward", 170.0f, -170.0f, 0.0f},
+                          {"across the rear, rightward", -170.0f, 170.0f, 0.0f},
+                          {"across the front", 10.0f, -10.0f, 0.0f},
+                          {"tilted", 170.0f, -170.0f, 30.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWorld();
+        UnitMover& m = Mover(6.0f, 1.0f, 100.0f); // 10 degrees a frame of 0.1 s
+        const float to = glm::radians(c.toYaw);
+        UnitCore& target = Unit("Target", {5.0f * std::sin(to), 0, 5.0f * std::cos(to)});
+        m.transform().SetRotation(glm::angleAxis(glm::radians(c.fromYaw), math::kUp) *
+                                  glm::angleAxis(glm::radians(c.tilt), glm::vec3(1, 0, 0)));
+        m.OnUnitSensed(&target);
+        const glm::quat facing = math::LookRotation({std::sin(to), 0, std::cos(to)});
+        const float before = math::Angle(m.transform().rotation(), facing);
+        ASSERT_LT(before, 40.0f) << "the short way, not round the long side";
+        Frames(1, 0.1f);
+        EXPECT_NEAR(math::Angle(m.transform().rotation(), facing), before - 10.0f, 0.05f);
+        Frames(4, 0.1f);
+        EXPECT_NEAR(math::Angle(m.transform().rotation(), facing), 0.0f, 0.05f) << "facing the target, upright";
+    }
+}
+
 TEST_F(UnitMoverTest, ATargetStraightAboveOrNoTargetAndNoVelocityKeepsTheHeading) {
     UnitMover& m = Mover(6.0f);
     UnitCore& above = Unit("Above", {0, 4, 0});

@@ -194,6 +194,42 @@ TEST_F(UnitSensorTest, ReportsAUnitThatDiedThisFrameUntilItIsGone) {
     EXPECT_TRUE(sensor.Sense().empty());
 }
 
+TEST_F(UnitSensorTest, FollowsAUnitCoreThatComesOrGoesOnASensedObjectAndCopiesReportThemselves) {
+    // A plain collider, sensed once as no unit; then it becomes a unit, then stops being one.
+    GameObject& body = Object("Body", {1, 0, 0}, kEnemyLayer);
+    body.AddComponent<SphereCollider>()->radius = 0.5f;
+    physics->SyncTransforms();
+    GameObject& eye = SensorObject("Eye", {0, 0, 0});
+    SphereShape(eye, 3.0f);
+    UnitSensor& sensor = Sensor(eye, Mask(kEnemyLayer));
+    EXPECT_TRUE(sensor.Sense().empty());
+    UnitCore* core = body.AddComponent<UnitCore>();
+    EXPECT_EQ(NamesOf(sensor.Sense()), Names{"Body"});
+    world->Destroy(*core);
+    Frames(1);
+    EXPECT_TRUE(sensor.Sense().empty());
+
+    // A collider added to a unit after its core counts for it.
+    UnitCore& late = Unit("Late", {-1, 0, 0});
+    GameObject& lateObject = late.gameObject();
+    world->Destroy(*lateObject.GetComponent<SphereCollider>());
+    Frames(1);
+    EXPECT_TRUE(sensor.Sense().empty());
+    lateObject.AddComponent<SphereCollider>()->radius = 0.5f;
+    physics->SyncTransforms();
+    EXPECT_EQ(NamesOf(sensor.Sense()), Names{"Late"});
+
+    // A copy of a sensed unit is reported as the copy, not as its original.
+    GameObject& copy = world->Instantiate(lateObject, glm::vec3(0, 0, 2), glm::quat(1, 0, 0, 0));
+    copy.name = "Copy";
+    world->Destroy(lateObject);
+    Frames(1);
+    physics->SyncTransforms();
+    const UnitList& seen = sensor.Sense();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], copy.GetComponent<UnitCore>());
+}
+
 // --- Sensor shifter ------------------------------------------------------------------------------
 
 TEST_F(UnitSensorTest, ShifterUsesTheActiveBlockersForTwoSecondsAfterEachAttack) {

@@ -53,6 +53,31 @@ struct ShapeDesc {
     friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
 };
 
+/// One component of a collider's own object that overlap callers would otherwise look up on every
+/// hit (the game keeps here the unit a hit belongs to). Runtime code never reads it. It starts
+/// unknown, and a copy starts unknown: whoever fills it forgets it when the answer may change.
+class OwnerMemo {
+public:
+    OwnerMemo() = default;
+    OwnerMemo(const OwnerMemo&) {}
+    OwnerMemo& operator=(const OwnerMemo&) { return *this; }
+
+    bool known() const { return known_; }
+    Component* owner() const { return owner_; }
+    void Remember(Component* owner) {
+        owner_ = owner;
+        known_ = true;
+    }
+    void Forget() {
+        owner_ = nullptr;
+        known_ = false;
+    }
+
+private:
+    Component* owner_ = nullptr;
+    bool known_ = false;
+};
+
 class Collider : public Behaviour {
 public:
     /// Triggers report contacts and never push or block anything.
@@ -73,6 +98,9 @@ public:
     virtual ShapeDesc shapeDesc() const = 0;
     /// Vertices and triangle indices of a mesh collider; empty for the primitive shapes.
     virtual const MeshCollider* mesh() const { return nullptr; }
+
+    /// Kept beside the collider for its callers (see OwnerMemo); not copied, not saved.
+    OwnerMemo ownerMemo;
 
 protected:
     void OnCreate() override;

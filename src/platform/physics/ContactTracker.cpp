@@ -106,6 +106,11 @@ bool Touching(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* 
     const btCollisionShape* sa = a->getCollisionShape();
     const btCollisionShape* sb = b->getCollisionShape();
     if (sa->getShapeType() == EMPTY_SHAPE_PROXYTYPE || sb->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return false;
+    if (sa->getShapeType() == SPHERE_SHAPE_PROXYTYPE && sb->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        // Two spheres: the distance of the centres is what GJK would find between their cores.
+        const btScalar d = (b->getWorldTransform().getOrigin() - a->getWorldTransform().getOrigin()).length();
+        return d <= sa->getMargin() + sb->getMargin();
+    }
     if (sa->isConvex() && sb->isConvex()) {
         // GJK on the shapes' cores; the margins (a sphere's or capsule's whole radius) are added
         // back, so spheres and capsules are exact and boxes have their usual rounded edges.

@@ -25,15 +25,25 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 QueryBroadphase::QueryBroadphase() { stack_.reserve(256); }
 
 void QueryBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
-    struct Tester final : btDbvt::ICollide {
-        using btDbvt::ICollide::Process;
-        explicit Tester(btBroadphaseAabbCallback& c) : cb(c) {}
-        void Process(const btDbvtNode* leaf) override { cb.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
-        btBroadphaseAabbCallback& cb;
-    } tester(callback);
     ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    m_sets[0].collideTVNoStackAlloc(m_sets[0].m_root, bounds, stack_, tester);
-    m_sets[1].collideTVNoStackAlloc(m_sets[1].m_root, bounds, stack_, tester);
+    // The same walk as btDbvt::collideTV (last pushed first, first child below second), so the
+    // leaves come in Bullet's order; the dynamic set first, then the static one.
+    for (const btDbvt& set : m_sets) {
+        if (!set.m_root) continue;
+        stack_.resize(0);
+        stack_.push_back(set.m_root);
+        do {
+            const btDbvtNode* n = stack_[stack_.size() - 1];
+            stack_.pop_back();
+            if (!Intersect(n->volume, bounds)) continue;
+            if (n->isinternal()) {
+                stack_.push_back(n->childs[0]);
+                stack_.push_back(n->childs[1]);
+            } else if (!callback.process(static_cast<btBroadphaseProxy*>(n->data))) {
+                return;
+            }
+        } while (stack_.size() > 0);
+    }
 }
 
 ContactDispatcher::ContactDispatcher(btCollisionConfiguration* config, ContactTracker& contacts)

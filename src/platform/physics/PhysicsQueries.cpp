@@ -26,11 +26,12 @@ struct OverlapCollector final : btBroadphaseAabbCallback {
     OverlapCollector(PhysicsWorld::Impl& w, btCollisionObject& q, std::uint32_t m, bool t, std::span<Collider*> o)
         : world(w), query(&q), mask(m), triggers(t), out(o) {}
 
+    /// False once the buffer is full: the walk stops there.
     bool process(const btBroadphaseProxy* proxy) override {
-        if (count >= out.size() || !Selectable(proxy, mask, triggers)) return true;
+        if (!Selectable(proxy, mask, triggers)) return true;
         auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (physics_detail::Touching(*world.dynamics, query, other)) out[count++] = static_cast<const ColliderBody*>(other->getUserPointer())->collider;
-        return true;
+        return count < out.size();
     }
 
     PhysicsWorld::Impl& world;

@@ -89,6 +89,22 @@ TEST(PhysicsQueries, AFullBufferKeepsWhatFitsAndDropsTheRest) {
     EXPECT_EQ(s.physics.OverlapSphere({0.6f, 0, 0}, 1.0f, ~0u, std::span<Collider*>()), 0);
 }
 
+TEST(PhysicsQueries, AShortBufferHoldsTheFirstCollidersARoomyOneLists) {
+    // Scattered so that the broadphase tree has depth; the query stops once its buffer is full.
+    PhysicsScene s;
+    for (int i = 0; i < 24; ++i)
+        s.Sphere("u" + std::to_string(i), {static_cast<float>((i * 7) % 11) * 0.4f, 0, static_cast<float>(i % 5) * 0.4f}, 0.5f);
+    Collider* roomy[32] = {};
+    const int all = s.physics.OverlapSphere({2, 0, 1}, 3.0f, ~0u, roomy);
+    ASSERT_GT(all, 8);
+    for (int length : {1, 3, 8}) {
+        SCOPED_TRACE(length);
+        Collider* out[8] = {};
+        ASSERT_EQ(s.physics.OverlapSphere({2, 0, 1}, 3.0f, ~0u, std::span<Collider*>(out, static_cast<std::size_t>(length))), length);
+        for (int i = 0; i < length; ++i) EXPECT_EQ(out[i], roomy[i]);
+    }
+}
+
 TEST(PhysicsQueries, TriggersTakePartOnlyWhenTheSettingOrTheQuerySaysSo) {
     PhysicsScene s;
     s.Box("volume", {0, 0, 5}, glm::vec3(4, 4, 1), 0, /*trigger*/ true);

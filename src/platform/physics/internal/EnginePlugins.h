@@ -13,7 +13,9 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 /// Bullet's own box test builds a fresh traversal stack on every call (a heap allocation per
-/// overlap query); this one keeps the stack.
+/// overlap query); this one keeps the stack. It also ends the walk as soon as the callback's
+/// process returns false (Bullet ignores that answer): a full query buffer has no use for the rest
+/// of the tree.
 class QueryBroadphase final : public btDbvtBroadphase {
 public:
     QueryBroadphase();
