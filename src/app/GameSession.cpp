@@ -59,7 +59,9 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
         return false;
     }
     RegisterEverything();
-    content_ = ContentLibrary::Load(o.contentDir);
+    const auto dataDir = DataDirectory(o.dataDir);
+    // Sounds rendered by an earlier run are read back from the data folder instead of rendered.
+    content_ = ContentLibrary::Load(o.contentDir, {.cacheFolder = dataDir / "cache"});
     if (!content_->ok()) {
         for (const ContentError& e : content_->errors()) err << e.ToString() << "\n";
         err << "bannerroad: the content in " << o.contentDir << " has " << content_->errors().size() << " error(s)\n";

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioAssets.h"
 
+#include "platform/audio/internal/ClipCache.h"
 #include "platform/audio/internal/MusicDefinition.h"
 #include "platform/audio/internal/SoundDefinition.h"
 #include "platform/audio/internal/Synthesiser.h"
@@ -19,8 +20,10 @@ std::string ClipName(const std::string& file) {
     return name;
 }
 
+// The definition is parsed on every load (its errors are the file's), but rendered only when the
+// load's cache folder does not already hold its clip.
 template <class Definition>
-std::unique_ptr<Asset> Build(const nlohmann::json& doc, AssetContext& ctx,
+std::unique_ptr<Asset> Build(const nlohmann::json& doc, AssetContext& ctx, std::string_view kind,
                              std::optional<Definition> (*parse)(const nlohmann::json&, std::vector<DefinitionError>&,
                                                                 const std::string&),
                              AudioClip (*render)(const Definition&, const std::string&)) {
@@ -28,17 +31,20 @@ std::unique_ptr<Asset> Build(const nlohmann::json& doc, AssetContext& ctx,
     auto def = parse(doc, errors, "");
     for (DefinitionError& e : errors) ctx.ErrorAtPointer(std::move(e.pointer), std::move(e.reason));
     if (!def) return nullptr;
-    return std::make_unique<AudioClipAsset>(std::make_shared<const AudioClip>(render(*def, ClipName(ctx.file()))));
+    const std::string name = ClipName(ctx.file());
+    AudioClip clip = CachedOrRendered(ctx.cacheFolder(), kind, doc, [&] { return render(*def, name); });
+    clip.name = name;
+    return std::make_unique<AudioClipAsset>(std::make_shared<const AudioClip>(std::move(clip)));
 }
 
 } // namespace
 
 void RegisterAudioTypes() {
     AssetKinds::Register({"sounds", "SoundDefinition", [](const nlohmann::json& doc, AssetContext& ctx) {
-                              return Build<SoundDefinition>(doc, ctx, &ParseSoundDefinition, &RenderSound);
+                              return Build<SoundDefinition>(doc, ctx, "sounds", &ParseSoundDefinition, &RenderSound);
                           }});
     AssetKinds::Register({"music", "MusicDefinition", [](const nlohmann::json& doc, AssetContext& ctx) {
-                              return Build<MusicDefinition>(doc, ctx, &ParseMusicDefinition, &RenderMusic);
+                              return Build<MusicDefinition>(doc, ctx, "music", &ParseMusicDefinition, &RenderMusic);
                           }});
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Sound and music definitions as content assets: every file in content/sounds/ and content/music/
-// becomes an AudioClipAsset, rendered when content loads. Authored fields refer to them by name
-// ("deathSound": "Death") as Ref<AudioClipAsset>.
+// becomes an AudioClipAsset, rendered when content loads, or read back from the load's cache
+// folder (LoadOptions::cacheFolder) when an earlier run rendered the same definition
+// (internal/ClipCache.h). Authored fields refer to them by name ("deathSound": "Death") as
+// Ref<AudioClipAsset>.
 #include "platform/audio/AudioClip.h"
 #include "platform/content/Asset.h"
 

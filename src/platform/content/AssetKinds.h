@@ -26,6 +26,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ public:
     /// True if `path` (relative, "/"-separated) names a file inside the content folder; reports
     /// absolute paths, "..", and missing files as errors at the current pointer.
     virtual bool CheckContentPath(std::string_view path) = 0;
+    /// Where this load keeps what is slow to rebuild between runs (LoadOptions::cacheFolder);
+    /// empty when it keeps nothing. A kind that uses it must never trust what it finds there
+    /// without checking it, nor fail when the folder cannot be written.
+    virtual const std::filesystem::path& cacheFolder() const = 0;
 };
 
 struct AssetKind {

@@ -53,15 +53,15 @@ ContentLibrary::~ContentLibrary() {
     assets_.reset();
 }
 
-std::unique_ptr<ContentLibrary> ContentLibrary::LoadFiles(const ContentFiles& files) {
+std::unique_ptr<ContentLibrary> ContentLibrary::LoadFiles(const ContentFiles& files, const LoadOptions& options) {
     RegisterContentTypes();
     std::unique_ptr<ContentLibrary> lib(new ContentLibrary());
-    ContentLoader loader(*lib, files, {});
+    ContentLoader loader(*lib, files, {}, options);
     loader.Run();
     return lib;
 }
 
-std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir) {
+std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir, const LoadOptions& options) {
     namespace fs = std::filesystem;
     ContentFiles files;
     std::vector<ContentError> readErrors;
@@ -78,12 +78,16 @@ std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path
         const fs::path& p = it->path();
         const std::string rel = p.lexically_relative(root).generic_string();
         if (!it->is_regular_file(ec)) continue;
-        // A link may lead anywhere; content only reads what lies inside its folder.
-        const fs::path real = fs::weakly_canonical(p, ec);
-        if (ec || real.generic_string().rfind(rootText, 0) != 0) {
-            readErrors.push_back({rel, "", "leads outside the content folder (through a link)"});
-            ec.clear();
-            continue;
+        // A link may lead anywhere; content only reads what lies inside its folder. The walk never
+        // enters a linked folder, so only a file that is itself a link can lead out, and only
+        // those are resolved (resolving every path costs a system call per folder on its way).
+        if (it->is_symlink(ec)) {
+            const fs::path real = fs::weakly_canonical(p, ec);
+            if (ec || real.generic_string().rfind(rootText, 0) != 0) {
+                readErrors.push_back({rel, "", "leads outside the content folder (through a link)"});
+                ec.clear();
+                continue;
+            }
         }
         if (p.extension() != ".json") {
             files[rel]; // known to exist (asset kinds may name it), never read
@@ -98,7 +102,7 @@ std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path
         files[rel] = std::move(text);
     }
     if (ec) readErrors.push_back({"", "", "cannot list the content folder: " + ec.message()});
-    auto lib = LoadFiles(files);
+    auto lib = LoadFiles(files, options);
     lib->errors_.insert(lib->errors_.begin(), readErrors.begin(), readErrors.end());
     return lib;
 }

@@ -55,6 +55,13 @@ struct ProjectSettings {
 /// Files by path relative to the content folder ("scenes/Entry.json") and their text.
 using ContentFiles = std::map<std::string, std::string>;
 
+struct LoadOptions {
+    /// A folder where asset kinds keep, between runs, what is slow to make from a file and the
+    /// same every time (rendered sounds). Empty: nothing is kept and everything is made afresh.
+    /// It need not exist or be writable: a kind that cannot use it makes its assets anyway.
+    std::filesystem::path cacheFolder;
+};
+
 class ContentLoader;
 
 class ContentLibrary {
@@ -64,9 +71,9 @@ public:
     static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
     /// Loads every file under `dir`. Never throws; problems are in errors().
-    static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& dir);
+    static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& dir, const LoadOptions& options = {});
     /// The same from files held in memory (tests, the fuzzer).
-    static std::unique_ptr<ContentLibrary> LoadFiles(const ContentFiles& files);
+    static std::unique_ptr<ContentLibrary> LoadFiles(const ContentFiles& files, const LoadOptions& options = {});
     ~ContentLibrary();
     ContentLibrary(const ContentLibrary&) = delete;
     ContentLibrary& operator=(const ContentLibrary&) = delete;

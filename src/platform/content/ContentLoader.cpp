@@ -81,14 +81,17 @@ int ContentLoader::FileContext::LayerIndex(std::string_view name) const {
     return loader_.lib_.project_.LayerIndex(name);
 }
 
+const std::filesystem::path& ContentLoader::FileContext::cacheFolder() const { return loader_.options_.cacheFolder; }
+
 void ContentLoader::FileContext::Report(const std::string& pointer, std::string message) {
     loader_.AddError(index_, pointer, std::move(message));
 }
 
 // --- Loader ---------------------------------------------------------------------------------------
 
-ContentLoader::ContentLoader(ContentLibrary& library, const ContentFiles& files, std::set<std::string> otherFiles)
-    : lib_(library), allPaths_(std::move(otherFiles)) {
+ContentLoader::ContentLoader(ContentLibrary& library, const ContentFiles& files, std::set<std::string> otherFiles,
+                             LoadOptions options)
+    : lib_(library), options_(std::move(options)), allPaths_(std::move(otherFiles)) {
     ReadFiles(files);
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+
+#include <unistd.h>
 
 namespace br {
 
@@ -90,6 +93,36 @@ TEST(AudioAssets, AuthoredClipFieldsReferToSoundsByName) {
     ASSERT_EQ(content->errors().size(), 1u);
     EXPECT_EQ(content->errors()[0].file, "templates/Bad.json");
     EXPECT_EQ(content->errors()[0].pointer, "/components/0/fields/clip");
+}
+
+TEST(AudioAssets, ALoadWithACacheFolderHearsWhatALoadWithoutOneHears) {
+    RegisterAudioTypes();
+    const ContentFiles files = {
+        {"project.json", Project()},
+        {"scenes/S.json", R"({ "name": "S", "objects": [] })"},
+        {"sounds/ui/Click.json", R"({ "voices": [ { "wave": "square", "frequency": 900, "duration": 0.05 } ] })"},
+        {"music/Loop.json", R"({ "tempo": 120, "steps": 4, "instruments": { "i": { "voices": [
+             { "wave": "saw", "frequency": 440, "duration": 0.1 } ] } },
+             "tracks": [ { "instrument": "i", "notes": [ [0, "C3"], [2, "G3"] ] } ] })"},
+    };
+    const auto folder = std::filesystem::temp_directory_path() / ("bannerroad-audio-assets-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const auto plain = ContentLibrary::LoadFiles(files);
+    const auto rendering = ContentLibrary::LoadFiles(files, {.cacheFolder = folder}); // renders and keeps
+    const auto reading = ContentLibrary::LoadFiles(files, {.cacheFolder = folder});   // reads back
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "clips"), {}), 2);
+    for (const auto& [kind, name] : {std::pair{"sounds", "ui/Click"}, std::pair{"music", "Loop"}}) {
+        SCOPED_TRACE(name);
+        for (const auto* lib : {rendering.get(), reading.get()}) {
+            const auto* asset = lib->Find<AudioClipAsset>(kind, name);
+            ASSERT_TRUE(asset);
+            const AudioClip& expected = *plain->Find<AudioClipAsset>(kind, name)->clip();
+            EXPECT_EQ(asset->clip()->name, name);
+            EXPECT_EQ(asset->clip()->channels, expected.channels);
+            EXPECT_EQ(asset->clip()->samples, expected.samples);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(AudioAssets, TheShippedContentHasNoAudioErrors) {

@@ -11,7 +11,8 @@ namespace br {
 
 class ContentLoader {
 public:
-    ContentLoader(ContentLibrary& library, const ContentFiles& files, std::set<std::string> otherFiles);
+    ContentLoader(ContentLibrary& library, const ContentFiles& files, std::set<std::string> otherFiles,
+                  LoadOptions options = {});
     void Run();
 
 private:
@@ -93,6 +94,7 @@ private:
     GameObject* FindTemplateFile(const std::string& name, std::size_t& index) const;
 
     ContentLibrary& lib_;
+    LoadOptions options_;
     std::vector<File> files_;
     std::set<std::string> allPaths_;
     std::map<std::string, std::size_t, std::less<>> templates_;
@@ -119,6 +121,7 @@ public:
     bool CheckContentPath(std::string_view path) override;
     void RequestRef(RefSource source, std::string name, std::string what, RefBinder bind) override;
     int LayerIndex(std::string_view name) const override;
+    const std::filesystem::path& cacheFolder() const override;
     std::size_t index() const { return index_; }
 
     std::vector<PendingRef> pending;

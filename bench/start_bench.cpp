@@ -1,0 +1,101 @@
+// Start-up on the shipped content: from an empty process state to the first frame, as
+// `bannerroad --headless --frames 1` makes it (goal: 30 ms on one core), and the phases of it.
+//
+// BM_StartToFirstFrame keeps its data folder between iterations, as a player's machine does from
+// the second start on; BM_StartToFirstFrameFirstRun gives every iteration a fresh one (no
+// settings, nothing cached), which is a player's very first start. The phases are timed alone so
+// a change shows where it lands: reading and building the content, then the entry scene with its
+// walkable mesh.
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "app/catalogue/Catalogue.h"
+#include "platform/content/ContentLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace br::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A data folder of its own under the temporary folder, removed when the benchmark ends.
+struct ScratchFolder {
+    fs::path path;
+    explicit ScratchFolder(const std::string& name)
+        : path(fs::temp_directory_path() / ("bannerroad-start-bench-" + std::to_string(::getpid()) + "-" + name)) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchFolder() { fs::remove_all(path); }
+    void Empty() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+};
+
+Options HeadlessOptions(const fs::path& dataDir) {
+    Options o;
+    o.headless = true;
+    o.frames = 1;
+    o.contentDir = BR_CONTENT_DIR;
+    o.dataDir = dataDir;
+    return o;
+}
+
+/// Start and one frame; false (and the benchmark stops with the reason) when the start failed.
+bool StartAndStep(const Options& o, benchmark::State& state) {
+    GameSession session;
+    std::ostringstream err;
+    if (!session.Start(o, err)) {
+        state.SkipWithError(("the session did not start: " + err.str()).c_str());
+        return false;
+    }
+    session.world().Step(static_cast<float>(o.timestep));
+    benchmark::DoNotOptimize(session.world().objectCount());
+    return true;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    ScratchFolder data("warm");
+    const Options o = HeadlessOptions(data.path);
+    if (!StartAndStep(o, state)) return; // the first start fills the data folder
+    for (auto _ : state)
+        if (!StartAndStep(o, state)) return;
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrameFirstRun(benchmark::State& state) {
+    ScratchFolder data("first");
+    const Options o = HeadlessOptions(data.path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.Empty();
+        state.ResumeTiming();
+        if (!StartAndStep(o, state)) return;
+    }
+}
+BENCHMARK(BM_StartToFirstFrameFirstRun)->Unit(benchmark::kMillisecond);
+
+/// Reading, parsing and building every content file (templates, scenes, assets, sounds).
+void BM_LoadShippedContent(benchmark::State& state) {
+    RegisterEverything();
+    for (auto _ : state) {
+        auto content = ContentLibrary::Load(BR_CONTENT_DIR);
+        if (!content->ok()) {
+            state.SkipWithError("the shipped content has errors");
+            return;
+        }
+        benchmark::DoNotOptimize(content.get());
+    }
+}
+BENCHMARK(BM_LoadShippedContent)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace br::app
