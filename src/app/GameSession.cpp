@@ -59,7 +59,6 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
         return false;
     }
     RegisterEverything();
-    const auto dataDir = DataDirectory(o.dataDir);
     // Sounds rendered by an earlier run are read back from the data folder instead of rendered.
     content_ = ContentLibrary::Load(o.contentDir, {.cacheFolder = dataDir / "cache"});
     if (!content_->ok()) {
