@@ -94,9 +94,12 @@ function(br_test)
   target_include_directories(${T_NAME} PRIVATE ${T_DIR})
   target_compile_definitions(${T_NAME} PRIVATE BR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     BR_CONTENT_DIR="${BR_CONTENT_DIR}" BR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Parameterised cases are named by their suffix (".../ReadOnlyFolder"): a printed parameter
+  # would put the bytes of a struct, addresses included, into the name and pad every line of
+  # ctest's output to the longest of them.
   if(T_ENVIRONMENT)
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}")
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}")
   else()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()

@@ -110,7 +110,7 @@ int Main(int argc, char** argv) {
         const std::string problem = "this build has no window";
 #endif
         // Nowhere to show a window: play the same frames headless and say how it goes.
-        note = "bannerroad: " + problem + "; running headless with progress (--screenshot FILE takes a picture)\n";
+        note = "bannerroad: window: " + problem + "; running headless with progress (--screenshot FILE takes a picture)\n";
         o.headless = true;
         o.progress = true;
     }

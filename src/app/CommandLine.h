@@ -36,7 +36,11 @@ struct ParseOutcome {
     int exitCode = 0;   ///< 0 for help and version, 2 for a usage error
 };
 
-/// Parses argv. Help and version go to stdout; usage errors to stderr naming the option.
+/// Parses argv. Help (the options with their defaults, then the scenes of the content folder's build
+/// list) and version go to stdout. A usage error is one line on stderr naming the option, the value
+/// and what the option takes, with exit code 2; that covers a --scene past a build list that can be
+/// read, --headless with --screenshot, and a --screenshot file that cannot be written (tried, and
+/// left as it was).
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::filesystem::path& defaultContent);
 
 } // namespace br::app

@@ -123,7 +123,7 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     const auto dataDir = DataDirectory(o.dataDir);
     std::vector<std::string> settingsErrors;
     services.analytics = LoadAnalyticsSettings(dataDir / AnalyticsSettings::kFileName, settingsErrors);
-    for (auto& e : settingsErrors) err << "bannerroad: " << e << "\n";
+    for (auto& e : settingsErrors) err << "bannerroad: analytics settings: " << e << "\n";
     outbox_ = std::make_shared<AnalyticsOutbox>(dataDir);
     if (!outbox_->error().empty()) err << "bannerroad: analytics outbox: " << outbox_->error() << "\n";
     services.outbox = outbox_;

@@ -81,7 +81,7 @@ bool WindowedFrontEnd::Open(const FrontEndOptions& o, std::ostream& err) {
         else if (!o.screenshot) {
             err << "bannerroad: " << error << "\n";
             return false;
-        } else err << "bannerroad: " << error << "; drawing offscreen instead\n";
+        } else err << "bannerroad: window: " << error << "; drawing offscreen instead\n";
     }
     if (!surface_) {
         if (!o.screenshot) {

@@ -44,11 +44,11 @@ bool SoundOutputMayExist() {
 
 SdlAudioDevice::SdlAudioDevice() : mixer_(2) {
     if (!SoundOutputMayExist()) {
-        std::fprintf(stderr, "bannerroad: no sound card or sound server; playing silently\n");
+        std::fprintf(stderr, "bannerroad: sound: no sound card or sound server; playing silently\n");
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "bannerroad: no audio (%s); playing silently\n", SDL_GetError());
+        std::fprintf(stderr, "bannerroad: sound: no audio (%s); playing silently\n", SDL_GetError());
         return;
     }
     SDL_AudioSpec want{};
@@ -61,7 +61,7 @@ SdlAudioDevice::SdlAudioDevice() : mixer_(2) {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        std::fprintf(stderr, "bannerroad: no audio device (%s); playing silently\n", SDL_GetError());
+        std::fprintf(stderr, "bannerroad: sound: no audio device (%s); playing silently\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
