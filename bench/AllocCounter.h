@@ -12,9 +12,19 @@
 // glibc's allocator under its internal names, so every block still comes from, and goes back
 // to, the one allocator. operator new goes straight to that allocator too, so a block is counted
 // once, as C++ or as C.
+//
+// Where they come from: with BR_ALLOC_TRACE=N in the environment, the first N allocations after
+// br::bench::ArmAllocationTrace() (which a benchmark calls once its warm-up is over, and
+// StopAllocationTrace() ends after its measured loop) each print
+// their kind, size and call stack on standard error (execinfo's backtrace; build with
+// -rdynamic or read the addresses with addr2line for names). Unset, arming does nothing.
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -43,23 +53,61 @@ inline std::size_t CppAllocationCount() { return CppAllocationCounter().load(std
 inline std::size_t CAllocationCount() { return CAllocationCounter().load(std::memory_order_relaxed); }
 /// Every allocation, of either kind.
 inline std::size_t AllocationCount() { return CppAllocationCount() + CAllocationCount(); }
+
+/// Stacks still to print; 0 when the trace is off or spent.
+inline std::atomic<long>& AllocationTraceBudget() {
+    static std::atomic<long> budget{0};
+    return budget;
+}
+/// Starts the BR_ALLOC_TRACE trace, if asked for, from the next allocation on.
+inline void ArmAllocationTrace() {
+    const char* wanted = std::getenv("BR_ALLOC_TRACE");
+    if (!wanted || std::atol(wanted) <= 0) return;
+    void* frame[1];
+    backtrace(frame, 1); // its first call loads the unwinder, which allocates: not in the trace
+    AllocationTraceBudget().store(std::atol(wanted), std::memory_order_relaxed);
+}
+/// Ends the trace (after the measured loop), whatever is left of its budget.
+inline void StopAllocationTrace() { AllocationTraceBudget().store(0, std::memory_order_relaxed); }
+/// Called by every counted allocation. The stack printer itself may allocate; those are skipped.
+inline void TraceAllocation(const char* kind, std::size_t bytes) {
+    if (AllocationTraceBudget().load(std::memory_order_relaxed) <= 0) return;
+    static thread_local bool inside = false;
+    if (inside) return;
+    inside = true;
+    if (AllocationTraceBudget().fetch_sub(1, std::memory_order_relaxed) > 0) {
+        char line[96];
+        const int n = std::snprintf(line, sizeof line, "allocation (%s, %zu bytes):\n", kind, bytes);
+        if (n > 0) {
+            const ssize_t written = write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+            (void)written;
+        }
+        void* frames[40];
+        backtrace_symbols_fd(frames, backtrace(frames, 40), STDERR_FILENO);
+    }
+    inside = false;
+}
 } // namespace br::bench
 
 #define BR_DEFINE_ALLOC_COUNTER()                                                                  \
     extern "C" void* malloc(std::size_t n) noexcept {                                                       \
         ::br::bench::CAllocationCounter().fetch_add(1, std::memory_order_relaxed);                  \
+        ::br::bench::TraceAllocation("malloc", n);        \
         return __libc_malloc(n);                                                                    \
     }                                                                                               \
     extern "C" void* calloc(std::size_t count, std::size_t n) noexcept {                                    \
         ::br::bench::CAllocationCounter().fetch_add(1, std::memory_order_relaxed);                  \
+        ::br::bench::TraceAllocation("calloc", count * n);        \
         return __libc_calloc(count, n);                                                             \
     }                                                                                               \
     extern "C" void* realloc(void* p, std::size_t n) noexcept {                                             \
         ::br::bench::CAllocationCounter().fetch_add(1, std::memory_order_relaxed);                  \
+        ::br::bench::TraceAllocation("realloc", n);        \
         return __libc_realloc(p, n);                                                                \
     }                                                                                               \
     extern "C" void* memalign(std::size_t alignment, std::size_t n) noexcept {                              \
         ::br::bench::CAllocationCounter().fetch_add(1, std::memory_order_relaxed);                  \
+        ::br::bench::TraceAllocation("memalign", n);        \
         return __libc_memalign(alignment, n);                                                       \
     }                                                                                               \
     extern "C" void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept { return memalign(alignment, n); } \
@@ -72,12 +120,14 @@ inline std::size_t AllocationCount() { return CppAllocationCount() + CAllocation
     extern "C" void free(void* p) noexcept { __libc_free(p); }                                              \
     void* operator new(std::size_t n) {                                                             \
         ::br::bench::CppAllocationCounter().fetch_add(1, std::memory_order_relaxed);                \
+        ::br::bench::TraceAllocation("new", n);        \
         if (void* p = __libc_malloc(n ? n : 1)) return p;                                           \
         throw std::bad_alloc();                                                                     \
     }                                                                                               \
     void* operator new[](std::size_t n) { return operator new(n); }                                 \
     void* operator new(std::size_t n, std::align_val_t a) {                                        \
         ::br::bench::CppAllocationCounter().fetch_add(1, std::memory_order_relaxed);                \
+        ::br::bench::TraceAllocation("new", n);        \
         if (void* p = __libc_memalign(static_cast<std::size_t>(a), n ? n : 1)) return p;            \
         throw std::bad_alloc();                                                                     \
     }                                                                                               \

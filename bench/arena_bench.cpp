@@ -307,6 +307,9 @@ void BM_FullArena(benchmark::State& state) {
     double enemies = 0, shots = 0, coins = 0;
     std::chrono::steady_clock::duration gameTook{};
     for (auto _ : state) {
+        // BR_ALLOC_TRACE=N: where the frames' allocations come from, traced from the middle of the
+        // loop on, once whatever grows in the first measured frames has grown.
+        if (frames == static_cast<std::size_t>(state.max_iterations / 2)) bench::ArmAllocationTrace();
         const std::size_t before = bench::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         fight.Frame();
@@ -317,6 +320,7 @@ void BM_FullArena(benchmark::State& state) {
         shots += fight.ShotsInFlight();
         coins += fight.CoinsOut();
     }
+    bench::StopAllocationTrace();
     const double n = static_cast<double>(frames);
     const double gameUs = std::chrono::duration<double, std::micro>(gameTook).count() / n;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;

@@ -88,7 +88,12 @@ void BM_LoadScene2000(benchmark::State& state) {
         if (!lib->ok()) state.SkipWithError(lib->errors()[0].ToString().c_str());
         benchmark::DoNotOptimize(lib.get());
     }
-    state.counters["objects"] = 2000;
+    // What the last load holds, made into a world once the timing is over.
+    auto lib = ContentLibrary::LoadFiles(files);
+    World world;
+    world.SetBuildList(lib->SceneEntries());
+    world.LoadScene(0);
+    state.counters["objects_loaded"] = static_cast<double>(world.objectCount());
 }
 BENCHMARK(BM_LoadScene2000)->Unit(benchmark::kMillisecond);
 
@@ -131,7 +136,9 @@ void BM_InstantiateTemplate30(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["objects_per_copy"] = 30;
+    const std::size_t objectsBefore = world.objectCount();
+    world.Instantiate(*rig, glm::vec3(1, 0, 0), glm::quat(1, 0, 0, 0));
+    state.counters["objects_per_copy"] = static_cast<double>(world.objectCount() - objectsBefore);
 }
 BENCHMARK(BM_InstantiateTemplate30)->Unit(benchmark::kMicrosecond);
 

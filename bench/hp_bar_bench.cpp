@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "units/HPBarController.h"
 #include "units/UnitCore.h"
+#include "units/UnitEvents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +60,8 @@ void BM_HPBarHitsPerFrame(benchmark::State& state) {
     BarRig rig(static_cast<int>(state.range(0)));
     const std::size_t hitsPerFrame = rig.units.size() / 10;
     std::size_t next = 0;
+    std::size_t hits = 0; // as the bars hear them
+    rig.world->service<UnitEvents>()->Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
     const std::size_t before = bench::AllocationCount();
     for (auto _ : state) {
         for (std::size_t i = 0; i < hitsPerFrame; ++i) {
@@ -69,7 +72,7 @@ void BM_HPBarHitsPerFrame(benchmark::State& state) {
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / frames;
-    state.counters["hits_per_frame"] = static_cast<double>(hitsPerFrame);
+    state.counters["hits_per_frame"] = static_cast<double>(hits) / frames;
 }
 BENCHMARK(BM_HPBarHitsPerFrame)->ArgName("units")->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 

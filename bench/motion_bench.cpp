@@ -65,13 +65,14 @@ void BM_AnimatorsStepWithEvents(benchmark::State& state) {
     World world;
     world.AddService<AnimationSystem>(world);
     std::vector<Animator*> animators;
+    std::vector<BenchAnimationEvents*> listeners;
     for (int i = 0; i < count; ++i) {
         GameObject& unit = world.CreateObject("Unit");
         GameObject& body = world.CreateObject("Body", &unit.transform());
         world.CreateObject("LegL", &body.transform());
         world.CreateObject("LegR", &body.transform());
         world.CreateObject("Arm", &body.transform());
-        unit.AddComponent<BenchAnimationEvents>();
+        listeners.push_back(unit.AddComponent<BenchAnimationEvents>());
         auto* a = unit.AddComponent<Animator>();
         a->SetController(controller.get());
         animators.push_back(a);
@@ -79,6 +80,8 @@ void BM_AnimatorsStepWithEvents(benchmark::State& state) {
     constexpr float kDt = 1.0f / 60.0f;
     for (int i = 0; i < 120; ++i) world.Step(kDt); // bind and settle
     std::size_t frames = 0;
+    long eventsBefore = 0;
+    for (const BenchAnimationEvents* l : listeners) eventsBefore += l->calls;
     const std::size_t allocsBefore = bench::AllocationCount();
     for (auto _ : state) {
         // A few units attack every frame, as in a fight.
@@ -86,9 +89,12 @@ void BM_AnimatorsStepWithEvents(benchmark::State& state) {
         world.Step(kDt);
         ++frames;
     }
-    state.counters["animators"] = static_cast<double>(count);
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::AllocationCount() - allocsBefore) / static_cast<double>(frames ? frames : 1);
+    long events = -eventsBefore;
+    for (const BenchAnimationEvents* l : listeners) events += l->calls;
+    // Footsteps and swings that reached their handlers: the clips ran and their events fired.
+    state.counters["clip_events_per_frame"] = static_cast<double>(events) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_AnimatorsStepWithEvents)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -105,15 +111,20 @@ void BM_ClosestPointOnCoursePath(benchmark::State& state) {
     float walked = 0.0f;
     const std::size_t allocsBefore = bench::AllocationCount();
     std::size_t searches = 0;
+    double missed = 0.0;
     for (auto _ : state) {
         walked = std::fmod(walked + 0.37f, path->maxPosition());
         const glm::vec3 hero = path->EvaluatePosition(walked) + glm::vec3(2.5f, 0.0f, 0.0f);
-        benchmark::DoNotOptimize(path->FindClosestPoint(hero, 0, -1, 10));
+        const float found = path->FindClosestPoint(hero, 0, -1, 10);
+        benchmark::DoNotOptimize(found);
+        missed += std::abs(found - walked);
         ++searches;
     }
-    state.counters["waypoints"] = waypoints;
     state.counters["allocs_per_search"] =
         static_cast<double>(bench::AllocationCount() - allocsBefore) / static_cast<double>(searches ? searches : 1);
+    // How far along the path the found point lies from where the hero stands beside it: the
+    // searches found the hero's own stretch, not another bend.
+    state.counters["path_miss"] = missed / static_cast<double>(searches ? searches : 1);
 }
 BENCHMARK(BM_ClosestPointOnCoursePath)->Arg(40)->Unit(benchmark::kMicrosecond);
 
@@ -131,15 +142,20 @@ void BM_ParticleEffectsSimulate(benchmark::State& state) {
     }
     constexpr float kDt = 1.0f / 60.0f;
     for (int i = 0; i < 120; ++i) world.Step(kDt);
+    std::vector<ParticleSystem*> systems;
+    world.FindObjectsOfType(systems);
     std::size_t frames = 0;
     const std::size_t allocsBefore = bench::AllocationCount();
     for (auto _ : state) {
         world.Step(kDt);
         ++frames;
     }
-    state.counters["effects"] = count;
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::AllocationCount() - allocsBefore) / static_cast<double>(frames ? frames : 1);
+    // The particles the last frame simulated: the effects were live, not idle.
+    std::size_t alive = 0;
+    for (const ParticleSystem* ps : systems) alive += ps->particleCount();
+    state.counters["particles_alive"] = static_cast<double>(alive);
 }
 BENCHMARK(BM_ParticleEffectsSimulate)->Arg(50)->Unit(benchmark::kMicrosecond);
 

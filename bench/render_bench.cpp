@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -225,7 +226,12 @@ struct GlTarget {
     }
 };
 
-/// Prepare and submit: the CPU cost of a frame up to the point the driver has every command.
+/// Prepare and submit, timed apart on the wall clock per frame: prepare_us is building the draw
+/// list (what BM_PrepareArenaFrame measures alone); submit_us is handing it to GL, which includes
+/// whatever the driver does inside those calls on this thread (uploads, state checks and, for a
+/// software driver such as llvmpipe, much of its geometry work); finish_us is the glFinish after
+/// each frame, the work still queued when the calls returned, kept out of the benchmark's own
+/// time. The label names the GL renderer the figures come from.
 void BM_PrepareAndSubmitArenaFrame(benchmark::State& state) {
     GlTarget target({1280, 720});
     if (!target.surface) {
@@ -240,19 +246,41 @@ void BM_PrepareAndSubmitArenaFrame(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        RenderSystem render(arena.world, [&] { return target.surface->drawableSize(); }, &gl);
+        SpriteAtlas atlas;
+        FrameBuilder builder(atlas);
+        Lighting lighting;
+        DrawList list;
         target.surface->Bind();
-        for (int i = 0; i < 3; ++i) render.RenderNow();
+        const glm::ivec2 size = target.surface->drawableSize();
+        for (int i = 0; i < 3; ++i) {
+            builder.Build(arena.world, lighting, size, list);
+            gl.Draw(list, atlas);
+        }
         glFinish();
+        using Clock = std::chrono::steady_clock;
+        Clock::duration prepare{}, submit{}, finish{};
         const std::size_t before = bench::AllocationCount();
         for (auto _ : state) {
-            render.RenderNow();
+            const auto t0 = Clock::now();
+            builder.Build(arena.world, lighting, size, list);
+            const auto t1 = Clock::now();
+            gl.Draw(list, atlas);
+            const auto t2 = Clock::now();
             state.PauseTiming();
-            glFinish(); // the driver's own work is not ours; keep it out of the figure
+            glFinish();
+            finish += Clock::now() - t2;
             state.ResumeTiming();
+            prepare += t1 - t0;
+            submit += t2 - t1;
         }
-        Counters(state, render.lastFrame(), bench::AllocationCount() - before, render.lastDrawCalls());
-        state.SetLabel(target.window ? "window" : "egl-offscreen");
+        Counters(state, list, bench::AllocationCount() - before, gl.lastDrawCalls());
+        const double frames = static_cast<double>(state.iterations());
+        auto us = [frames](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / frames; };
+        state.counters["prepare_us"] = us(prepare);
+        state.counters["submit_us"] = us(submit);
+        state.counters["finish_us"] = us(finish);
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        state.SetLabel(std::string(target.window ? "window, " : "egl-offscreen, ") + (renderer ? renderer : "unknown GL"));
     }
 }
 BENCHMARK(BM_PrepareAndSubmitArenaFrame)->Unit(benchmark::kMicrosecond);

@@ -36,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -205,16 +206,39 @@ void BM_Battle(benchmark::State& state) {
 }
 BENCHMARK(BM_Battle)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-// One target search of a brain's sensor in the thick of the crowd: a hero's sight sphere, sorted,
-// with a sight line to each unit found.
+// One target search of a hero brain's sensor in the thick of the crowd: the shipped sight sphere
+// (BattleLayout: SweepWarrior's radius, collider cache and sorting), with a sight line to each
+// unit found, after the sides have walked into each other for 20 s. The hero measured is the one
+// whose search finds the most foes then. units_found is what each search returned;
+// colliders_overlapped is what the sphere's query put in its buffer (12 entries for the shipped
+// hero) and foes_in_sphere every foe whose body reaches into the sphere, so a full buffer, which
+// loses the units past its end, shows.
 void BM_Sense(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)) / 2);
-    battle.Frame();
-    UnitSensor* sensor = nullptr;
+    for (int i = 0; i < 1200; ++i) battle.Frame();
     std::vector<UnitSensor*> sensors;
     battle.world->FindObjectsOfType(sensors);
-    for (UnitSensor* s : sensors)
-        if (s->gameObject().name == "Sight") { sensor = s; break; }
+    UnitSensor* sensor = nullptr;
+    std::size_t most = 0;
+    for (UnitSensor* s : sensors) {
+        if (s->gameObject().name != "Sight" || !s->targetLayers.Contains(bench::kEnemyLayer)) continue; // a hero's
+        if (const std::size_t n = s->Sense().size(); !sensor || n > most) sensor = s, most = n;
+    }
+    if (!sensor || most == 0) {
+        state.SkipWithError("no hero sees a foe: the crowd did not meet");
+        return;
+    }
+    const auto overlapped = sensor->gameObject().GetComponent<SphereSensorPrimitive>()->TestForOverlap(sensor->targetLayers);
+    const auto colliders = std::count_if(overlapped.begin(), overlapped.end(), [](Collider* c) { return c != nullptr; });
+    // Every foe whose body reaches into the sphere, counted without the buffer: what a cache long
+    // enough would see before the sight lines.
+    std::vector<UnitCore*> units;
+    battle.world->FindObjectsOfType(units);
+    const glm::vec3 centre = sensor->transform().position();
+    const float reach = battle.layout.sides[0].sight.radius + battle.layout.bodyRadius;
+    const auto inSphere = std::count_if(units.begin(), units.end(), [&](UnitCore* u) {
+        return u->gameObject().layer() == bench::kEnemyLayer && glm::distance(u->transform().position(), centre) <= reach;
+    });
     std::size_t found = 0;
     const std::size_t before = bench::AllocationCount();
     for (auto _ : state) {
@@ -224,6 +248,8 @@ void BM_Sense(benchmark::State& state) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["allocs_per_query"] = static_cast<double>(bench::AllocationCount() - before) / iterations;
     state.counters["units_found"] = static_cast<double>(found) / iterations;
+    state.counters["colliders_overlapped"] = static_cast<double>(colliders);
+    state.counters["foes_in_sphere"] = static_cast<double>(inSphere);
 }
 BENCHMARK(BM_Sense)->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -70,6 +70,14 @@ std::string FileUri(const std::filesystem::path& file, const char* query) {
     return uri + "?" + query;
 }
 
+// SQLite deletes a file's -wal when the last connection to it closes, even a connection that found
+// the file unreadable: the last writes of a damaged file would be gone before the file is moved
+// aside with its log. Until the file has proved sound, closing keeps the log where it is.
+void KeepLogOnClose(sqlite3* db, bool keep) {
+    int flag = keep ? 1 : 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+}
+
 int ClampedInt(sqlite3_stmt* s, int column) {
     return static_cast<int>(std::clamp<sqlite3_int64>(sqlite3_column_int64(s, column), INT_MIN, INT_MAX));
 }
@@ -171,6 +179,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
     int rc = sqlite3_open_v2(file.c_str(), &conn.get(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return failWith(rc, conn.get() ? sqlite3_errmsg(conn.get()) : sqlite3_errstr(rc));
     sqlite3* db = conn.get();
+    KeepLogOnClose(db, true);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kOpenWaitMs);
     // SQLite quietly opens read-only what it may not write; that store is read by the caller.
@@ -208,6 +217,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
     std::string error;
     if (!store->Prepare(error)) return fail(Trouble::CannotWrite, error);
     sqlite3_busy_timeout(store->db_, kWriteWaitMs);
+    KeepLogOnClose(store->db_, false);
     result.store = std::move(store);
     return result;
 }

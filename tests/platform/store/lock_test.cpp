@@ -137,5 +137,24 @@ TEST(SqliteSettingsStore, ALockHeldPastTheEndOfTheRunIsReportedWithTheKeysItCost
     EXPECT_EQ(other.Read("gk_gold"), std::nullopt);
 }
 
+// A file a tool keeps in rollback-journal mode: its exclusive lock stops even readers, so opening
+// fails as busy. Busy is not damage: the file keeps its place and what it holds is read.
+TEST(SqliteSettingsStore, AFileThatStaysLockedWhileOpeningIsNeitherMovedAsideNorLost) {
+    TempDir dir;
+    std::ostringstream log;
+    OpenSettingsStore(dir.path(), log)->SetInt("gk_lastLevelPlayedIndex", 6);
+    const fs::path file = dir.path() / "settings.db";
+    OtherProcess other(file);
+    other.Exec("PRAGMA journal_mode=DELETE");
+    other.Exec("BEGIN EXCLUSIVE");
+    auto store = OpenSettingsStore(dir.path(), log); // waits out the open's patience, then reads
+    EXPECT_EQ(store->GetInt("gk_lastLevelPlayedIndex", 2), 6);
+    EXPECT_THAT(log.str(), Not(HasSubstr("corrupt")));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_THAT(e.path().filename().string(), Not(HasSubstr("corrupt"))) << "moved aside";
+    other.Exec("ROLLBACK");
+    EXPECT_EQ(other.Read("gk_lastLevelPlayedIndex"), 6);
+}
+
 } // namespace
 } // namespace br

@@ -281,6 +281,49 @@ TEST(SqliteSettingsStore, KeepsTheDamagedBytesInTheCopyAndNamesEachCopyApart) {
     EXPECT_EQ(LineCount(log.str()), 2);
 }
 
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A store whose last write is still only in its log (a leaf page, not the header page, as a crash
+// mid-run leaves it) and whose header is then scribbled over: SQLite calls it no database without
+// reading the log. Returns the log's bytes.
+std::string DamagedFileWithItsLog(const fs::path& file) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::string sql = "PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+    for (int i = 0; i < 400; ++i) sql += "INSERT INTO prefs VALUES('a_fairly_long_key_to_fill_pages_" + std::to_string(i) + "', 1);";
+    sql += "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 7 WHERE key = "
+           "'a_fairly_long_key_to_fill_pages_399';";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    const fs::path wal = fs::path(file).concat("-wal");
+    const std::string log = ReadBytes(wal);
+    sqlite3_close(db); // checkpoints and removes the log: put it back as a crash would have left it
+    WriteBytes(wal, log);
+    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+    io << std::string(100, '\x5a');
+    return log;
+}
+
+TEST(SqliteSettingsStore, ADamagedFileTakesItsLogAsideWithItSoTheCopyKeepsItsLastWrites) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    const std::string log = DamagedFileWithItsLog(file);
+    ASSERT_GT(log.size(), 32u) << "the log holds a write";
+
+    std::ostringstream out;
+    auto store = OpenSettingsStore(dir.path(), out);
+    ASSERT_TRUE(store->persistent()) << out.str();
+    EXPECT_THAT(out.str(), HasSubstr("not a database"));
+    const auto copies = CorruptCopies(dir.path());
+    ASSERT_EQ(copies.size(), 1u);
+    const fs::path copyLog = fs::path(copies[0]).concat("-wal");
+    ASSERT_TRUE(fs::exists(copyLog)) << "the copy lost its last writes";
+    EXPECT_TRUE(ReadBytes(copyLog) == log);
+    EXPECT_EQ(store->GetInt("a_fairly_long_key_to_fill_pages_399", -1), -1) << "the fresh store starts empty";
+}
+
 TEST(SqliteSettingsStore, ReportsADamagedFileOnStandardErrorByDefault) {
     TempDir dir;
     WriteBytes(dir.path() / "settings.db", "garbage");
