@@ -32,6 +32,7 @@
 #include "heroes/PartyView.h"
 #include "heroes/PlayerManager.h"
 #include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/services/HeadlessHaptics.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavigationWorld.h"
@@ -123,7 +124,9 @@ ContentFiles ShippedWithScene() {
 }
 
 struct FullArena {
-    HeadlessAudioDevice device;
+    // Nothing reads the plays back: like a traced session, the device keeps none (a kept log of
+    // every hit sound was most of the frame's allocations).
+    HeadlessAudioDevice device{{}, 2, 0};
     std::unique_ptr<ContentLibrary> lib;
     std::unique_ptr<World> world = std::make_unique<World>();
     ArenaController* arena = nullptr;
@@ -153,6 +156,7 @@ struct FullArena {
         services.sequenceCapacity = static_cast<std::size_t>(lib->project().sequenceCapacity);
         AddStandardServices(*world, services);
         app::AddGameServices(*world);
+        world->service<HeadlessHaptics>()->Keep(0); // as a session keeps none
         std::string error;
         if (!lib->InstantiateScene(0, *world, error) || !BuildNavMesh(*world, error)) throw std::runtime_error(error);
 
