@@ -337,7 +337,19 @@ void PhysicsWorld::Impl::Sync() {
         }
     }
 
+    // A still collider costs little more than reaching its engine state, its collider and its
+    // object, which sit apart in memory: each is asked for a step ahead of the one it leads to, so
+    // the loads overlap instead of waiting on each other.
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
+        const std::size_t n = colliders.size();
+        if (i + 3 * kAhead < n) __builtin_prefetch(colliders[i + 3 * kAhead]);
+        if (i + 2 * kAhead < n) __builtin_prefetch(colliders[i + 2 * kAhead]->collider);
+        if (i + kAhead < n) {
+            const GameObject& ahead = colliders[i + kAhead]->collider->gameObject();
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(&ahead.transform());
+        }
         ColliderBody& cb = *colliders[i];
         const Collider& c = *cb.collider;
         const GameObject& g = c.gameObject();
