@@ -1,5 +1,5 @@
-// Physics costs as levels meet them: sensor queries against a crowd, line-of-sight casts, and the
-// contact phase of a frame with units walking through trigger volumes.
+// Physics costs as levels meet them: sensor queries against a crowd, line-of-sight casts, the
+// contact phase of a frame with units walking through trigger volumes, and a frame of scenery.
 #include "AllocCounter.h"
 
 #include "platform/core/World.h"
@@ -208,6 +208,44 @@ void BM_StopAndGoStep(benchmark::State& state) {
     state.counters["contacts_per_step"] = static_cast<double>(contacts) / n;
 }
 
+// A level's scenery: still colliders four objects down its hierarchy (level, area, group, prop),
+// with 20 units walking among them: one whole frame per iteration. Following objects that did not
+// move is what this frame is mostly made of.
+void BM_StillSceneryStep(benchmark::State& state) {
+    World world;
+    PhysicsWorld& physics = world.AddService<PhysicsWorld>(world);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> pos(-kLevelSize / 2, kLevelSize / 2);
+    GameObject& level = world.CreateObject("level");
+    level.transform().SetPosition({0.0f, 0.0f, 3.0f});
+    const int props = static_cast<int>(state.range(0));
+    Transform* group = nullptr;
+    for (int i = 0; i < props; ++i) {
+        if (i % 20 == 0) {
+            GameObject& area = world.CreateObject("area", &level.transform());
+            area.transform().localRotation = glm::angleAxis(0.3f * static_cast<float>(i), glm::vec3(0, 1, 0));
+            group = &world.CreateObject("group", &area.transform()).transform();
+            group->localScale = glm::vec3(1.5f);
+        }
+        GameObject& prop = world.CreateObject("prop", group);
+        prop.transform().localPosition = {pos(rng) / 1.5f, 0.0f, pos(rng) / 1.5f};
+        prop.AddComponent<BoxCollider>()->size = glm::vec3(1.0f, 2.0f, 1.0f);
+    }
+    for (int i = 0; i < 20; ++i) {
+        GameObject& g = world.CreateObject("unit");
+        auto* walk = g.AddComponent<Circler>();
+        walk->centre = {pos(rng), 0.0f, pos(rng)};
+        walk->phase = static_cast<float>(i) * 0.37f;
+        g.AddComponent<SphereCollider>()->radius = 0.5f;
+    }
+    for (int f = 0; f < 120; ++f) world.Step(1.0f / 60.0f);
+    const std::size_t before = HeapAllocations();
+    for (auto _ : state) world.Step(1.0f / 60.0f);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] = static_cast<double>(HeapAllocations() - before) / n;
+    state.counters["colliders"] = static_cast<double>(physics.colliderCount());
+}
+
 } // namespace
 
 BENCHMARK(BM_OverlapSphere)->Arg(200)->Arg(2000);
@@ -215,3 +253,4 @@ BENCHMARK(BM_OverlapBox)->Arg(200)->Arg(2000);
 BENCHMARK(BM_Linecast)->Arg(200)->Arg(2000);
 BENCHMARK(BM_ContactStep)->Args({200, 600})->Args({200, 6000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StopAndGoStep)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StillSceneryStep)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);

@@ -31,6 +31,27 @@ void PreTick(btDynamicsWorld* w, btScalar timeStep) {
     ++impl->dynamicsSteps;
 }
 
+// Whether the object and its parents are the ones `chain` saw, each with the same local values.
+// Exact comparison, as the world values are compared: any difference sends the collider down the
+// full path, which decides as it always did.
+bool ChainHolds(const Transform& t, const std::vector<ColliderBody::Link>& chain) {
+    std::size_t i = 0;
+    for (const Transform* at = &t; at; at = at->parent(), ++i) {
+        if (i == chain.size()) return false;
+        const ColliderBody::Link& l = chain[i];
+        if (l.transform != at || l.position != at->localPosition || l.rotation != at->localRotation ||
+            l.scale != at->localScale)
+            return false;
+    }
+    return i == chain.size();
+}
+
+void RecordChain(const Transform& t, std::vector<ColliderBody::Link>& chain) {
+    chain.clear();
+    for (const Transform* at = &t; at; at = at->parent())
+        chain.push_back({at, at->localPosition, at->localRotation, at->localScale});
+}
+
 template <class T>
 void SwapRemove(std::vector<T*>& list, T& item) {
     const std::size_t at = item.slot;
@@ -95,6 +116,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     cb->layer = g.layer();
     cb->trigger = c.isTrigger;
     cb->rigidRoot = FindRigidRoot(g);
+    cb->chain.clear();
     const ShapeDesc d = c.shapeDesc();
     const glm::vec3 scale = t.lossyScale();
     if (!cb->built || !(d == cb->desc) || scale != cb->scale) BuildShape(*cb, d, scale);
@@ -315,16 +337,32 @@ void PhysicsWorld::Impl::Sync() {
         }
     }
 
+    // A still collider costs little more than reaching its engine state, its collider and its
+    // object, which sit apart in memory: each is asked for a step ahead of the one it leads to, so
+    // the loads overlap instead of waiting on each other.
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
+        const std::size_t n = colliders.size();
+        if (i + 3 * kAhead < n) __builtin_prefetch(colliders[i + 3 * kAhead]);
+        if (i + 2 * kAhead < n) __builtin_prefetch(colliders[i + 2 * kAhead]->collider);
+        if (i + kAhead < n) {
+            const GameObject& ahead = colliders[i + kAhead]->collider->gameObject();
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(&ahead.transform());
+        }
         ColliderBody& cb = *colliders[i];
         const Collider& c = *cb.collider;
         const GameObject& g = c.gameObject();
         const Transform& t = g.transform();
+        const ShapeDesc d = c.shapeDesc();
+        const bool flagsChanged = g.layer() != cb.layer || c.isTrigger != cb.trigger;
+        // Most colliders sit still: when no object up the chain changed, the pose and scale the
+        // engine has are the ones the full path would work out.
+        if (!flagsChanged && d == cb.desc && ChainHolds(t, cb.chain)) continue;
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();
         const glm::vec3 scale = t.lossyScale();
-        const ShapeDesc d = c.shapeDesc();
-        const bool flagsChanged = g.layer() != cb.layer || c.isTrigger != cb.trigger;
+        RecordChain(t, cb.chain);
         const bool shapeChanged = !(d == cb.desc) || scale != cb.scale;
         if (!flagsChanged && !shapeChanged && p == cb.position && q == cb.rotation) continue;
 

@@ -191,6 +191,46 @@ TEST(PhysicsQueries, CollidersFollowTheirObjectsPoseAndWorldScale) {
     EXPECT_EQ(s.SphereNames({10, 0.5f, 2.0f}, 0.05f), Names{"bar"});
 }
 
+// A collider deep in a hierarchy that sat still for frames, then sees one thing above it change:
+// each change must reach the engine, whichever object up the chain it was made on.
+TEST(PhysicsQueries, StillCollidersFollowAChangeAnywhereAboveThem) {
+    struct Case {
+        const char* what;
+        void (*change)(Transform& level, Transform& group, Transform& other, Transform& prop);
+        glm::vec3 expectedAt;
+    };
+    const Case cases[] = {
+        {"the root's position, written directly",
+         [](Transform& level, Transform&, Transform&, Transform&) { level.localPosition.x += 5.0f; }, {7, 0, 0}},
+        {"a turn of the middle object",
+         [](Transform&, Transform& group, Transform&, Transform&) {
+             group.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+         },
+         {0, 0, -2}},
+        {"the middle object's scale",
+         [](Transform&, Transform& group, Transform&, Transform&) { group.localScale = glm::vec3(2.0f); }, {4, 0, 0}},
+        {"a new parent with the same local values as the old one",
+         [](Transform&, Transform&, Transform& other, Transform& prop) { prop.SetParent(&other, false); }, {2, 0, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsScene s;
+        GameObject& level = s.Object("level", {0, 0, 0});
+        GameObject& other = s.Object("other", {0, 0, 20});
+        GameObject& group = s.Object("group", {0, 0, 0}, 0, &level.transform());
+        GameObject& otherGroup = s.Object("group", {0, 0, 20}, 0, &other.transform());
+        GameObject& prop = s.Object("prop", {2, 0, 0}, 0, &group.transform());
+        s.With<SphereCollider>(prop).radius = 0.25f;
+        s.Frames(3);
+        ASSERT_EQ(s.SphereNames({2, 0, 0}, 0.01f), Names{"prop"});
+
+        c.change(level.transform(), group.transform(), otherGroup.transform(), prop.transform());
+        s.Frames(1);
+        EXPECT_EQ(s.SphereNames({2, 0, 0}, 0.01f), Names{}) << "left where it was";
+        EXPECT_EQ(s.SphereNames(c.expectedAt, 0.01f), Names{"prop"}) << "found where it went";
+    }
+}
+
 TEST(PhysicsQueries, DisabledInactiveAndDestroyedCollidersAreNotInTheWorld) {
     PhysicsScene s;
     auto& a = s.Sphere("a", {0, 0, 0}, 0.5f);

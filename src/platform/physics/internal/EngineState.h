@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the physics module: the engine-side state behind each collider and rigid body, and
 // the Bullet types it is made of. Only this module's .cpp files and internal/ headers include it.
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -84,6 +85,20 @@ struct ColliderBody {
     int layer = 0;
     bool trigger = false;
     bool built = false;
+
+    /// One object on the way from the collider's object to its root, with the local values the
+    /// engine's pose and scale above were worked out from.
+    struct Link {
+        const Transform* transform; ///< compared, never followed: it may be gone by the next sync
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    /// The collider's object first, then each parent. World values are pure functions of these, so
+    /// while every link still holds the frame can skip working them out again; for a collider deep
+    /// in a level's hierarchy that walk is most of what following its object costs. Empty until
+    /// the first sync after joining, which then takes the full path.
+    std::vector<Link> chain;
     /// The nearest enabled rigid body at or above the collider's object (0 when none): colliders of
     /// one body never touch each other.
     std::uint64_t rigidRoot = 0;
