@@ -238,11 +238,13 @@ std::uint64_t FramesInRealTime(int targetFrameRate, double seconds) {
 TEST(WindowedFrontEnd, ARealTimeRunDrawsNoMoreFramesThanTheScreenShows) {
     // Counted frames over half a second of the run's own clock: at 60 Hz (a virtual screen's
     // rate, and what the game's 999 comes down to) that is 30, give or take the first frame.
+    // Only the ceiling is the rule: on a loaded machine (a parallel test run on software GL) a
+    // frame may take longer than the beat, and fewer frames are no fault of the cap.
     const std::uint64_t unbounded = FramesInRealTime(999, 0.5);
-    EXPECT_GE(unbounded, 5u) << "it runs";
+    EXPECT_GE(unbounded, 1u) << "it runs";
     EXPECT_LE(unbounded, 33u) << "held to the screen's rate, not drawn as fast as the machine can";
     const std::uint64_t slow = FramesInRealTime(20, 0.5);
-    EXPECT_GE(slow, 3u);
+    EXPECT_GE(slow, 1u);
     EXPECT_LE(slow, 12u) << "the game's own lower target holds";
 }
 
