@@ -90,6 +90,20 @@ TEST_F(PauseTest, TheBackKeyPausesAndResumes) {
     EXPECT_EQ(events, (std::vector<std::string>{"event:pause", "trace:paused", "event:resume", "trace:running"}));
 }
 
+// Presses a button twice in its first frame: the second press comes while the level leaves.
+struct PressTwice : Behaviour {
+    BR_COMPONENT(PressTwice)
+public:
+    ButtonAction* target = nullptr;
+    bool done = false;
+    void OnUpdate() override {
+        if (done || !target) return;
+        done = true;
+        target->Run();
+        target->Run(); // a second press while the level leaves does nothing more
+    }
+};
+
 TEST_F(PauseTest, HomeLeavesAPausedLevelForTheHomeSceneOnce) {
     sceneContents[3] = [this](World& w) {
         BuildPause();
@@ -107,8 +121,9 @@ TEST_F(PauseTest, HomeLeavesAPausedLevelForTheHomeSceneOnce) {
         home->action = UiAction::Home;
     }
     Frames(1);
-    home->Run();
-    home->Run(); // a second press while the level leaves does nothing more
+    // Both presses come inside one frame, as a finger's do: outside a frame a scene load happens
+    // at once and the button would be gone before the second press.
+    home->gameObject().AddComponent<PressTwice>()->target = home;
     Frames(3);
     EXPECT_EQ(sceneLoads, (std::vector<int>{3, 13}));
     EXPECT_EQ(world->time().timeScale, 1.0f) << "game time runs again in the home scene";
