@@ -4,6 +4,7 @@
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
 #include "app/bot/RoadPlayer.h"
+#include "app/bot/RunWatch.h"
 #include "heroes/HeroUnitCore.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
@@ -11,6 +12,7 @@
 #include "app/Windowed.h"
 #endif
 
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +39,43 @@ std::string LeaderText(World& world) {
     return text;
 }
 
+// A bot run ends a little after its level does (the ending's sound and panel play out), when it
+// is stuck, or after a limit long enough for any level: 20 minutes of game time by default.
+constexpr double kBotAfterEnd = 2.5;
+constexpr double kBotLimit = 1200.0;
+
+/// The exit code of a finished bot run: scripts tell a lost level from a stuck one.
+int BotExitCode(RunWatch::Result r) {
+    switch (r) {
+    case RunWatch::Result::Won: return 0;
+    case RunWatch::Result::Stuck: return 3;
+    case RunWatch::Result::Lost: return 4;
+    case RunWatch::Result::Playing: break;
+    }
+    return 5;
+}
+
+/// The bot run's last line, one a script can split on spaces and '=':
+/// "bot: result=won game_time=84.30 wall=1.92 speed=43.9x deaths=0 purchases=2 ...".
+void PrintBotResult(const RunWatch& watch, double gameTime, double wallSeconds) {
+    const RunWatch::Tally& t = watch.tally();
+    std::printf("bot: result=%s game_time=%.2f wall=%.2f speed=%.1fx deaths=%d purchases=%d gold_earned=%d "
+                "gold_spent=%d upgrades=%d top_tier=%d\n",
+                RunWatch::Name(watch.result()), gameTime, wallSeconds, wallSeconds > 0.0 ? gameTime / wallSeconds : 0.0,
+                t.deaths, t.purchases, t.goldEarned, t.goldSpent, t.upgrades, t.topTier);
+    std::fflush(stdout);
+}
+
+/// What a stuck run says: for how long nothing moved, the last events and where the leader stands.
+void PrintStuck(World& world, const RunWatch& watch, const EventTrace& trace) {
+    std::printf("bot: stuck: nothing progressed for %.1f s of game time (last progress at t=%.2f)\n",
+                world.time().time - watch.lastProgress(), watch.lastProgress());
+    std::printf("bot: the last %zu events:\n", trace.recent().size());
+    for (const std::string& line : trace.recent()) std::printf("  %s\n", line.c_str());
+    const std::string leader = LeaderText(world);
+    std::printf("bot: %s\n", leader.empty() ? "no leader" : leader.substr(2).c_str());
+}
+
 /// `note`, when given, is said once the session has started: a run the content refuses says only why.
 int RunHeadless(const Options& o, const std::string& note = {}) {
     GameSession session;
@@ -48,11 +87,17 @@ int RunHeadless(const Options& o, const std::string& note = {}) {
     World& world = session.world();
 
     // Without a limit a headless run is one minute of game time: long enough to watch, never endless.
-    const double seconds = o.seconds.value_or(o.frames ? 0.0 : 60.0);
+    const double seconds = o.seconds.value_or(o.frames ? 0.0 : (o.bot ? kBotLimit : 60.0));
     const auto dt = static_cast<float>(o.timestep);
     double nextReport = 1.0;
     std::unique_ptr<RoadPlayer> bot;
-    if (o.bot) bot = std::make_unique<RoadPlayer>(world, session.pointer(), RoadPlayer::Options{});
+    std::unique_ptr<RunWatch> watch;
+    if (o.bot) {
+        bot = std::make_unique<RoadPlayer>(world, session.pointer(), RoadPlayer::Options{});
+        watch = std::make_unique<RunWatch>(world);
+    }
+    // Wall time only measures the run's speed for its last line; nothing in the game reads it.
+    const auto wallStart = std::chrono::steady_clock::now();
     for (std::uint64_t frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) break;
         if (!o.frames && world.time().time >= seconds - 1e-9) break;
@@ -72,8 +117,16 @@ int RunHeadless(const Options& o, const std::string& note = {}) {
             nextReport += 1.0;
         }
         if (session.quitRequested() || Interrupted()) break;
+        if (!watch) continue;
+        watch->Step();
+        if (watch->result() == RunWatch::Result::Stuck) break;
+        if (watch->endedAt() >= 0.0 && world.time().time >= watch->endedAt() + kBotAfterEnd) break;
     }
-    return 0;
+    if (!watch) return 0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (watch->result() == RunWatch::Result::Stuck) PrintStuck(world, *watch, session.trace());
+    PrintBotResult(*watch, world.time().time, wall);
+    return BotExitCode(watch->result());
 }
 
 /// The run's exit code, or 130 and a word when Ctrl-C ended it (the session closed in order).

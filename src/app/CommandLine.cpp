@@ -106,7 +106,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
     cli.add_flag("--progress", o.progress, "Print a progress line each second of game time");
     cli.add_flag("--bot", o.bot,
                  "Headless: a player program steers through the pointer (walks the road, buys what it can pay "
-                 "for, fights in the middle of each arena, opens the last chest); implies --progress");
+                 "for, fights in the middle of each arena, opens the last chest); implies --progress. Ends after "
+                 "the level with a result line; exit 0 won, 3 stuck (10 s of game time without progress), "
+                 "4 lost, 5 unfinished at the time limit (default 1200 s)");
     std::string windowSize;
     cli.add_option("--window", windowSize, "Window size in pixels, e.g. 1280x720 (the default)")->check(WindowSize());
     cli.add_option("--screenshot", o.screenshot,

@@ -69,6 +69,8 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
 
     store_ = OpenSettingsStore(dataDir, err);
 
+    // The bot's run says its last events when it stops, with or without a trace file.
+    if (o.bot) trace_.KeepRecent(kRecentTraceLines);
     world_ = std::make_unique<World>();
     world_->random().Seed(o.seed);
     trace_.Attach(*world_);
@@ -148,7 +150,7 @@ bool GameSession::quitRequested() const {
 void GameSession::TraceEvents() {
     // Once per session: every event traced below belongs to the world, and each scene's level
     // managers report to the world's LevelEvents, so nothing is subscribed again on a scene load.
-    if (!trace_.open()) return;
+    if (!trace_.active()) return;
     trace_.Failed.Subscribe([this](const std::string& why) {
         if (auto* console = world_->service<ConsoleLog>()) console->WriteLine("bannerroad: " + why);
     });
