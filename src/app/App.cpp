@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
+#include "app/bot/Recording.h"
 #include "app/bot/RoadPlayer.h"
 #include "app/bot/RunWatch.h"
 #include "heroes/HeroUnitCore.h"
@@ -43,6 +44,7 @@ std::string LeaderText(World& world) {
 // is stuck, or after a limit long enough for any level: 20 minutes of game time by default.
 constexpr double kBotAfterEnd = 2.5;
 constexpr double kBotLimit = 1200.0;
+constexpr double kReplayLimit = 86400.0;
 
 /// The exit code of a finished bot run: scripts tell a lost level from a stuck one.
 int BotExitCode(RunWatch::Result r) {
@@ -76,8 +78,29 @@ void PrintStuck(World& world, const RunWatch& watch, const EventTrace& trace) {
     std::printf("bot: %s\n", leader.empty() ? "no leader" : leader.substr(2).c_str());
 }
 
+/// Reads `o.replayFile` and takes its seed, scene and timestep into `o`; refuses a recording made
+/// with other content unless forced. False when the run must not start (said on stderr).
+bool PrepareReplay(Options& o, Recording& recording) {
+    std::string error;
+    if (!ReadRecording(*o.replayFile, recording, error)) {
+        std::cerr << "bannerroad: " << error << "\n";
+        return false;
+    }
+    o.seed = recording.seed;
+    o.scene = recording.scene;
+    o.timestep = recording.timestep;
+    const std::string content = ContentHash(o.contentDir);
+    if (content == recording.contentHash) return true;
+    std::cerr << "bannerroad: the recording was made with other content (hash " << recording.contentHash
+              << ", this content's is " << content << ")" << (o.forceReplay ? "; replaying it anyway" : "; --force-replay plays it anyway")
+              << "\n";
+    return o.forceReplay;
+}
+
 /// `note`, when given, is said once the session has started: a run the content refuses says only why.
-int RunHeadless(const Options& o, const std::string& note = {}) {
+int RunHeadless(Options o, const std::string& note = {}) {
+    Recording recording;
+    if (o.replayFile && !PrepareReplay(o, recording)) return 1;
     GameSession session;
     if (!session.Start(o, std::cerr)) return 1;
     if (!note.empty()) {
@@ -87,23 +110,46 @@ int RunHeadless(const Options& o, const std::string& note = {}) {
     World& world = session.world();
 
     // Without a limit a headless run is one minute of game time: long enough to watch, never endless.
-    const double seconds = o.seconds.value_or(o.frames ? 0.0 : (o.bot ? kBotLimit : 60.0));
+    // A replay lasts as long as its recording.
+    const double seconds = o.replayFile ? kReplayLimit : o.seconds.value_or(o.frames ? 0.0 : (o.bot ? kBotLimit : 60.0));
     const auto dt = static_cast<float>(o.timestep);
     double nextReport = 1.0;
     std::unique_ptr<RoadPlayer> bot;
     std::unique_ptr<RunWatch> watch;
+    RecordWriter writer;
+    std::unique_ptr<StateHasher> hasher;
+    RoadPlayer::Options play;
+    if (o.recordFile) {
+        std::string error;
+        if (!writer.Open(*o.recordFile, error)) {
+            std::cerr << "bannerroad: " << error << "\n";
+            return 1;
+        }
+        writer.Header(o.seed, world.activeSceneIndex(), o.timestep, ContentHash(o.contentDir));
+        hasher = std::make_unique<StateHasher>(world);
+        play.heard = [&writer](const RecordedInput& i) { writer.Input(i); };
+    }
     if (o.bot) {
-        bot = std::make_unique<RoadPlayer>(world, session.pointer(), RoadPlayer::Options{});
+        bot = std::make_unique<RoadPlayer>(world, session.pointer(), play);
         watch = std::make_unique<RunWatch>(world);
     }
+    std::unique_ptr<Replayer> replay;
+    if (o.replayFile) replay = std::make_unique<Replayer>(world, session.pointer(), recording);
     // Wall time only measures the run's speed for its last line; nothing in the game reads it.
     const auto wallStart = std::chrono::steady_clock::now();
     for (std::uint64_t frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) break;
         if (!o.frames && world.time().time >= seconds - 1e-9) break;
         if (o.frames && o.seconds && world.time().time >= *o.seconds - 1e-9) break;
+        if (replay && replay->done()) break;
         if (bot) bot->Step();
+        if (replay) replay->BeforeStep();
         world.Step(dt);
+        if (hasher && world.time().frameCount % kStateEvery == 0) writer.State(hasher->Take());
+        if (std::string difference; replay && !replay->AfterStep(difference)) {
+            std::printf("replay: diverged at %s\n", difference.c_str());
+            return 6;
+        }
         if (!world.lastLoadError().empty()) {
             std::cerr << "bannerroad: " << world.lastLoadError() << "\n";
             return 1;
@@ -122,7 +168,13 @@ int RunHeadless(const Options& o, const std::string& note = {}) {
         if (watch->result() == RunWatch::Result::Stuck) break;
         if (watch->endedAt() >= 0.0 && world.time().time >= watch->endedAt() + kBotAfterEnd) break;
     }
+    if (replay) {
+        std::printf("replay: %d state hashes matched over %llu frames\n", replay->matched(),
+                    static_cast<unsigned long long>(world.time().frameCount));
+        return replay->done() ? 0 : 5;
+    }
     if (!watch) return 0;
+    if (o.recordFile) writer.End(world.time().frameCount);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (watch->result() == RunWatch::Result::Stuck) PrintStuck(world, *watch, session.trace());
     PrintBotResult(*watch, world.time().time, wall);
@@ -151,6 +203,7 @@ int Main(int argc, char** argv) {
     if (parsed.exit) return parsed.exitCode;
     Options& o = parsed.options;
     if (o.validate) return ValidateContentFolder(o.contentDir, std::cout) ? 0 : 1;
+    if (o.replayFile) o.headless = true;  // a replay checks the game, it shows nothing
     CatchInterrupts();
     std::string note;
     if (!o.headless) {

@@ -109,6 +109,18 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
                  "for, fights in the middle of each arena, opens the last chest); implies --progress. Ends after "
                  "the level with a result line; exit 0 won, 3 stuck (10 s of game time without progress), "
                  "4 lost, 5 unfinished at the time limit (default 1200 s)");
+    cli.add_option("--record", o.recordFile,
+                   "With --bot: write the seed, the content's hash, the pointer's input by frame and a state "
+                   "hash every 60 frames to FILE")
+        ->needs("--bot");
+    cli.add_option("--replay", o.replayFile,
+                   "Headless: play a --record FILE's input back without the bot (its seed, scene and timestep) "
+                   "and stop with exit 6 at the first state hash that differs, naming the frame and what differs")
+        ->check(CLI::ExistingFile)
+        ->excludes("--bot")
+        ->excludes("--input");
+    cli.add_flag("--force-replay", o.forceReplay,
+                 "Replay even when the content differs from the recording's (to see where it diverges)");
     std::string windowSize;
     cli.add_option("--window", windowSize, "Window size in pixels, e.g. 1280x720 (the default)")->check(WindowSize());
     cli.add_option("--screenshot", o.screenshot,

@@ -2,8 +2,9 @@
 // last line and exit code of a won level, a road walled off (the run stops as stuck after 10 s of
 // game time without progress, saying its last events and where the leader stands, instead of
 // playing on to the time limit), and two runs with the same seed giving the same trace byte for
-// byte.
+// byte; a recorded run replayed identically, and refused or diverging once the content changes.
 #include "app/App.h"
+#include "app/bot/Recording.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,6 +36,7 @@ struct BotRunTest : ::testing::Test {
     struct Run {
         int code = -1;
         std::string out;
+        std::string err;
     };
     /// Runs the shell with `args` after the program name, each run on a data folder of its own.
     Run Main(std::vector<std::string> args) {
@@ -44,7 +46,9 @@ struct BotRunTest : ::testing::Test {
         for (std::string& a : args) argv.push_back(a.data());
         Run r;
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         r.code = br::app::Main(static_cast<int>(argv.size()), argv.data());
+        r.err = testing::internal::GetCapturedStderr();
         r.out = testing::internal::GetCapturedStdout();
         return r;
     }
@@ -54,6 +58,12 @@ struct BotRunTest : ::testing::Test {
         for (std::string line; std::getline(in, line);)
             if (!line.empty()) last = line;
         return last;
+    }
+    /// The shipped content copied into the test's folder, to be changed.
+    fs::path CopyOfContent() {
+        const fs::path content = dir / "content";
+        fs::copy(BR_CONTENT_DIR, content, fs::copy_options::recursive);
+        return content;
     }
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -74,8 +84,7 @@ TEST_F(BotRunTest, AWonTutorialEndsWithItsResultLine) {
 
 TEST_F(BotRunTest, AWalledOffRoadStopsAsStuckWithItsLastEvents) {
     // The shipped content, with a blocker across the road a little after the start.
-    const fs::path content = dir / "content";
-    fs::copy(BR_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path content = CopyOfContent();
     const fs::path scene = content / "scenes" / "Tutorial.json";
     nlohmann::json tutorial = nlohmann::json::parse(Slurp(scene));
     tutorial["objects"].push_back({{"name", "Wall"},
@@ -111,6 +120,81 @@ TEST_F(BotRunTest, TheSameSeedPlaysTheSameTutorial) {
     const std::string ta = Slurp(a), tb = Slurp(b);
     EXPECT_GT(ta.size(), 1000u);
     EXPECT_TRUE(ta == tb) << "the traces differ from byte " << std::mismatch(ta.begin(), ta.end(), tb.begin(), tb.end()).first - ta.begin();
+}
+
+TEST_F(BotRunTest, ARecordedTutorialReplaysIdentically) {
+    const fs::path file = dir / "run.jsonl";
+    const Run recorded = Main({"--headless", "--bot", "--scene", "2", "--seed", "3", "--record", file.string()});
+    ASSERT_EQ(recorded.code, 0) << recorded.out << recorded.err;
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(file, recording, error)) << error;
+    EXPECT_EQ(recording.seed, 3u);
+    EXPECT_EQ(recording.scene, 2);
+    EXPECT_EQ(recording.contentHash, ContentHash(BR_CONTENT_DIR));
+    ASSERT_GT(recording.frames, 600u);
+    EXPECT_EQ(recording.checks.size(), recording.frames / kStateEvery);
+    EXPECT_GT(recording.inputs.size(), 100u);
+
+    // No --seed or --scene: the recording brings them.
+    const Run replayed = Main({"--replay", file.string()});
+    EXPECT_EQ(replayed.code, 0) << replayed.out << replayed.err;
+    EXPECT_NE(replayed.out.find("replay: " + std::to_string(recording.checks.size()) + " state hashes matched over " +
+                                std::to_string(recording.frames) + " frames"),
+              std::string::npos)
+        << replayed.out;
+}
+
+TEST_F(BotRunTest, AReplayRefusesChangedContentAndForcedDivergesAtANamedFrame) {
+    const fs::path file = dir / "run.jsonl";
+    ASSERT_EQ(Main({"--headless", "--bot", "--scene", "2", "--record", file.string()}).code, 0);
+    // The first troll of the tutorial's arena gets one more hit point.
+    const fs::path content = CopyOfContent();
+    const fs::path scene = content / "scenes" / "Tutorial.json";
+    std::string text = Slurp(scene);
+    const auto at = text.find("\"maxHP\": 8");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "\"maxHP\": 9");
+    std::ofstream(scene) << text;
+
+    const Run refused = Main({"--replay", file.string(), "--content", content.string()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("the recording was made with other content"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out.find("replay:"), std::string::npos) << "nothing was played\n" << refused.out;
+
+    const Run forced = Main({"--replay", file.string(), "--content", content.string(), "--force-replay"});
+    EXPECT_EQ(forced.code, 6) << forced.out << forced.err;
+    const auto line = forced.out.find("replay: diverged at frame ");
+    ASSERT_NE(line, std::string::npos) << forced.out;
+    unsigned long long frame = 0;
+    ASSERT_EQ(std::sscanf(forced.out.c_str() + line, "replay: diverged at frame %llu:", &frame), 1);
+    EXPECT_EQ(frame % kStateEvery, 0u);
+    EXPECT_NE(forced.out.find(": unit Arena1 Troll1A#0 differs (recorded ", line), std::string::npos) << forced.out;
+}
+
+TEST(RecordingFile, BrokenLinesAreRefusedWithTheirPlace) {
+    const fs::path file = fs::temp_directory_path() / ("bannerroad-recording-" + std::to_string(::getpid()) + ".jsonl");
+    const std::string header = R"({"kind":"header","version":1,"seed":1,"scene":2,"timestep":0.02,"content":"00"})";
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {R"({"kind":"input","frame":1,"action":"press","x":1,"y":2})", ":1: the first line must be the header"},
+        {header + "\n" + R"({"kind":"input","frame":1,"action":"wave","x":1,"y":2})", ":2: unknown action 'wave'"},
+        {header + "\n" + R"({"kind":"input","frame":5,"action":"release"})" + "\n" +
+             R"({"kind":"input","frame":4,"action":"release"})",
+         ":3: inputs out of frame order"},
+        {header + "\n" + R"({"kind":"state","frame":60,"hash":"xyz","parts":[]})", ":2: a hash is 16 hex digits"},
+        {header + "\nnot json", ":2: "},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file) << c.text << "\n";
+        Recording r;
+        std::string error;
+        EXPECT_FALSE(ReadRecording(file, r, error)) << c.text;
+        EXPECT_NE(error.find(file.string() + c.error), std::string::npos) << error;
+    }
+    fs::remove(file);
 }
 
 } // namespace
