@@ -75,6 +75,13 @@ CLI::Validator WindowSize() {
         },
         "WxH");
 }
+/// 0 easy, 1 medium, 2 hard (the stored values); -1 for anything else.
+int DifficultyValue(const std::string& v) {
+    if (v == "easy") return 0;
+    if (v == "medium") return 1;
+    if (v == "hard") return 2;
+    return -1;
+}
 } // namespace
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::filesystem::path& defaultContent) {
@@ -109,6 +116,13 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
                  "for, fights in the middle of each arena, opens the last chest); implies --progress. Ends after "
                  "the level with a result line; exit 0 won, 3 stuck (10 s of game time without progress), "
                  "4 lost, 5 unfinished at the time limit (default 1200 s)");
+    std::string difficulty;
+    cli.add_option("--difficulty", difficulty, "Play on easy, medium or hard (stored in the settings, as the menu does)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return DifficultyValue(v) >= 0 ? std::string{} : "expected easy, medium or hard, got '" + v + "'";
+            },
+            "LEVEL"));
     cli.add_option("--record", o.recordFile,
                    "With --bot: write the seed, the content's hash, the pointer's input by frame and a state "
                    "hash every 60 frames to FILE")
@@ -137,6 +151,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
         out.exit = true;
         out.exitCode = 2;
     }
+    if (!difficulty.empty()) o.difficulty = DifficultyValue(difficulty);
     if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight);
     if (version && !out.exit) {
         std::cout << "bannerroad " << BR_VERSION << "\n";

@@ -25,6 +25,9 @@ struct Options {
     bool bot = false;                     ///< the road player steers (headless runs)
     std::optional<std::filesystem::path> recordFile;  ///< --record: the bot run's input and state hashes
     std::optional<std::filesystem::path> replayFile;  ///< --replay: a recording played back, checked
+    /// --difficulty: stored before the first scene loads (0 Easy, 1 Medium, 2 Hard); unset keeps
+    /// what the settings hold.
+    std::optional<int> difficulty;
     bool forceReplay = false;             ///< replay even when the content's hash differs
     int windowWidth = 1280;               ///< --window WxH: the window's size in pixels
     int windowHeight = 720;

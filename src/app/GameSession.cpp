@@ -13,6 +13,7 @@
 #include "economy/loot/ChestController.h"
 #include "economy/loot/LootEvents.h"
 #include "enemies/EnemyBrain.h"
+#include "flow/Difficulty.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "flow/ProgressData.h"
@@ -82,6 +83,8 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     TraceEvents();
 
     world_->SetBuildList(PlayableScenes(*content_));
+    // As the menu stores it: every scene from the first reads it from the settings.
+    if (o.difficulty) game::SetStoredDifficulty(*world_, static_cast<game::Difficulty>(*o.difficulty));
 
     const int first = o.scene.value_or(0);
     if (first >= world_->sceneCount()) {

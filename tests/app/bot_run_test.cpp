@@ -4,6 +4,7 @@
 // playing on to the time limit), and two runs with the same seed giving the same trace byte for
 // byte; a recorded run replayed identically, and refused or diverging once the content changes.
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "app/bot/Recording.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,34 @@ TEST_F(BotRunTest, AReplayRefusesChangedContentAndForcedDivergesAtANamedFrame) {
     ASSERT_EQ(std::sscanf(forced.out.c_str() + line, "replay: diverged at frame %llu:", &frame), 1);
     EXPECT_EQ(frame % kStateEvery, 0u);
     EXPECT_NE(forced.out.find(": unit Arena1 Troll1A#0 differs (recorded ", line), std::string::npos) << forced.out;
+}
+
+TEST(BotOptions, AreReadAndTheirConflictsAreUsageErrors) {
+    auto parse = [](std::vector<const char*> args) {
+        args.insert(args.begin(), "bannerroad");
+        testing::internal::CaptureStderr();
+        ParseOutcome out = ParseCommandLine(static_cast<int>(args.size()), args.data(), "/content");
+        testing::internal::GetCapturedStderr();
+        return out;
+    };
+    const ParseOutcome ok = parse({"--headless", "--bot", "--difficulty", "hard", "--record", "/tmp/r.jsonl"});
+    ASSERT_FALSE(ok.exit);
+    EXPECT_EQ(ok.options.difficulty, 2);
+    EXPECT_EQ(*ok.options.recordFile, "/tmp/r.jsonl");
+    EXPECT_FALSE(parse({"--bot"}).options.difficulty.has_value()) << "unset keeps the stored difficulty";
+    const fs::path existing = fs::path(BR_CONTENT_DIR) / "project.json";
+    const std::vector<std::vector<const char*>> wrong = {
+        {"--difficulty", "Nightmare"},
+        {"--record", "/tmp/r.jsonl"},                       // recording needs the bot
+        {"--replay", existing.c_str(), "--bot"},            // a replay plays without it
+        {"--replay", existing.c_str(), "--input", "/tmp/i"},
+        {"--replay", "/no/such/recording.jsonl"},
+    };
+    for (const auto& args : wrong) {
+        const ParseOutcome out = parse(args);
+        EXPECT_TRUE(out.exit) << args[0] << " " << args[1];
+        EXPECT_EQ(out.exitCode, 2) << args[0] << " " << args[1];
+    }
 }
 
 TEST(RecordingFile, BrokenLinesAreRefusedWithTheirPlace) {
