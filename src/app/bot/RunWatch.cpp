@@ -31,10 +31,13 @@ void Listen(std::vector<std::function<void()>>& undo, E& event, F callback) {
 
 RunWatch::RunWatch(World& world, double stuckAfter) : world_(world), stuckAfter_(stuckAfter) {
     lastProgress_ = world_.time().time;
-    // The wallet carries over from earlier levels: only what changes from here on is counted.
-    if (const auto* wallet = game::CurrencyCanvasController::instance(world_)) gold_ = wallet->goldCount;
     if (auto* level = world_.service<game::LevelEvents>()) {
-        Listen(unsubscribe_, level->LevelStarted, [this] { Progressed(); });
+        Listen(unsubscribe_, level->LevelStarted, [this] {
+            // The wallet carries over from earlier levels (and is read in as the scene starts):
+            // only what changes once the level runs is counted.
+            if (const auto* wallet = game::CurrencyCanvasController::instance(world_)) gold_ = wallet->goldCount;
+            Progressed();
+        });
         Listen(unsubscribe_, level->LevelEnded, [this](bool success) {
             if (result_ != Result::Playing) return;
             result_ = success ? Result::Won : Result::Lost;

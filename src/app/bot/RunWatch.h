@@ -59,7 +59,7 @@ private:
     double endedAt_ = -1.0;
     double lastProgress_ = 0.0;
     float furthest_ = -1.0f;  ///< path position of the furthest point of the road reached
-    int gold_ = -1;           ///< the wallet's gold at its last change; -1 before the first
+    int gold_ = -1;           ///< the wallet's gold at its last change; -1 until the level starts
     Tally tally_;
     std::vector<std::function<void()>> unsubscribe_;  ///< the world outlives the watch
 };
