@@ -46,6 +46,24 @@ constexpr double kBotAfterEnd = 2.5;
 constexpr double kBotLimit = 1200.0;
 constexpr double kReplayLimit = 86400.0;
 
+/// ", arena Arena1 wave 2, gold 24, bot: arena" (or ", road, gold 24, bot: road").
+std::string BotText(const RunWatch& watch, const RoadPlayer& bot) {
+    char text[200];
+    if (watch.arena().empty())
+        std::snprintf(text, sizeof text, ", road, gold %d, bot: %s", watch.gold(), bot.doing().c_str());
+    else
+        std::snprintf(text, sizeof text, ", arena %s wave %d, gold %d, bot: %s", watch.arena().c_str(), watch.wave(),
+                      watch.gold(), bot.doing().c_str());
+    return text;
+}
+
+/// Game and wall seconds of a run, split by where the party was: on the road or in an arena.
+struct Pace {
+    double game[2] = {0.0, 0.0};
+    double wall[2] = {0.0, 0.0};
+    static double Speed(double game, double wall) { return wall > 0.0 ? game / wall : 0.0; }
+};
+
 /// The exit code of a finished bot run: scripts tell a lost level from a stuck one.
 int BotExitCode(RunWatch::Result r) {
     switch (r) {
@@ -59,12 +77,13 @@ int BotExitCode(RunWatch::Result r) {
 
 /// The bot run's last line, one a script can split on spaces and '=':
 /// "bot: result=won game_time=84.30 wall=1.92 speed=43.9x deaths=0 purchases=2 ...".
-void PrintBotResult(const RunWatch& watch, double gameTime, double wallSeconds) {
+void PrintBotResult(const RunWatch& watch, double gameTime, double wallSeconds, const Pace& pace) {
     const RunWatch::Tally& t = watch.tally();
-    std::printf("bot: result=%s game_time=%.2f wall=%.2f speed=%.1fx deaths=%d purchases=%d gold_earned=%d "
-                "gold_spent=%d upgrades=%d top_tier=%d\n",
-                RunWatch::Name(watch.result()), gameTime, wallSeconds, wallSeconds > 0.0 ? gameTime / wallSeconds : 0.0,
-                t.deaths, t.purchases, t.goldEarned, t.goldSpent, t.upgrades, t.topTier);
+    std::printf("bot: result=%s game_time=%.2f wall=%.2f speed=%.1fx road_speed=%.1fx arena_speed=%.1fx deaths=%d "
+                "purchases=%d gold_earned=%d gold_spent=%d upgrades=%d top_tier=%d\n",
+                RunWatch::Name(watch.result()), gameTime, wallSeconds, Pace::Speed(gameTime, wallSeconds),
+                Pace::Speed(pace.game[0], pace.wall[0]), Pace::Speed(pace.game[1], pace.wall[1]), t.deaths, t.purchases,
+                t.goldEarned, t.goldSpent, t.upgrades, t.topTier);
     std::fflush(stdout);
 }
 
@@ -137,14 +156,21 @@ int RunHeadless(Options o, const std::string& note = {}) {
     if (o.replayFile) replay = std::make_unique<Replayer>(world, session.pointer(), recording);
     // Wall time only measures the run's speed for its last line; nothing in the game reads it.
     const auto wallStart = std::chrono::steady_clock::now();
+    Pace pace;
     for (std::uint64_t frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) break;
         if (!o.frames && world.time().time >= seconds - 1e-9) break;
         if (o.frames && o.seconds && world.time().time >= *o.seconds - 1e-9) break;
         if (replay && replay->done()) break;
+        const int fighting = watch && !watch->arena().empty() ? 1 : 0;
+        const auto frameStart = watch ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         if (bot) bot->Step();
         if (replay) replay->BeforeStep();
         world.Step(dt);
+        if (watch) {
+            pace.game[fighting] += dt;
+            pace.wall[fighting] += std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+        }
         if (hasher && world.time().frameCount % kStateEvery == 0) writer.State(hasher->Take());
         if (std::string difference; replay && !replay->AfterStep(difference)) {
             std::printf("replay: diverged at %s\n", difference.c_str());
@@ -155,10 +181,10 @@ int RunHeadless(Options o, const std::string& note = {}) {
             return 1;
         }
         if ((o.progress || bot) && world.time().time >= nextReport) {
-            std::printf("t=%6.1fs frame %-7llu scene %d (%s), %zu objects%s%s%s\n", world.time().time,
+            std::printf("t=%6.1fs frame %-7llu scene %d (%s), %zu objects%s%s\n", world.time().time,
                         static_cast<unsigned long long>(world.time().frameCount), world.activeSceneIndex(),
                         world.activeSceneName().c_str(), world.objectCount(), LeaderText(world).c_str(),
-                        bot ? ", bot: " : "", bot ? bot->doing().c_str() : "");
+                        watch ? BotText(*watch, *bot).c_str() : "");
             std::fflush(stdout);
             nextReport += 1.0;
         }
@@ -177,7 +203,7 @@ int RunHeadless(Options o, const std::string& note = {}) {
     if (o.recordFile) writer.End(world.time().frameCount);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (watch->result() == RunWatch::Result::Stuck) PrintStuck(world, *watch, session.trace());
-    PrintBotResult(*watch, world.time().time, wall);
+    PrintBotResult(*watch, world.time().time, wall, pace);
     return BotExitCode(watch->result());
 }
 

@@ -72,7 +72,7 @@ struct BotRunTest : ::testing::Test {
     }
 };
 
-TEST_F(BotRunTest, AWonTutorialEndsWithItsResultLine) {
+TEST_F(BotRunTest, AWonTutorialSaysItsProgressAndEndsWithItsResultLine) {
     const Run r = Main({"--headless", "--bot", "--scene", "2"});
     ASSERT_EQ(r.code, 0) << r.out;
     const std::string last = LastLine(r.out);
@@ -81,6 +81,9 @@ TEST_F(BotRunTest, AWonTutorialEndsWithItsResultLine) {
     // The tutorial's coins come in and nothing is for sale in it.
     EXPECT_EQ(last.find(" gold_earned=0 "), std::string::npos) << last;
     EXPECT_NE(last.find(" purchases=0 "), std::string::npos) << last;
+    // The progress lines say where the party is: on the road, then in the arena's first wave.
+    EXPECT_NE(r.out.find(", road, gold 0, bot: road"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", arena Arena1 wave 1, gold "), std::string::npos) << r.out;
 }
 
 TEST_F(BotRunTest, AWalledOffRoadStopsAsStuckWithItsLastEvents) {

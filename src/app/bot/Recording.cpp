@@ -3,6 +3,7 @@
 #include "arenas/ArenaEvents.h"
 #include "arenas/BaseArena.h"
 #include "economy/CurrencyCanvasController.h"
+#include "platform/content/PoolRecipe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -222,12 +223,12 @@ StateCheck StateHasher::Take() const {
         part("arena " + a.name, f);
     }
     if (const auto* pools = game::PoolingManager::instance(world_)) {
-        int index = 0;
         for (const auto& recipe : pools->poolRecipes) {
             const game::Pool* pool = pools->GetPool(recipe);
             Fnv f;
             f.Add(pool ? pool->actives.size() : std::size_t{0}), f.Add(pool ? pool->copyCount() : std::size_t{0});
-            part("pool " + std::to_string(index++), f);
+            const GameObject* prefab = recipe ? recipe->poolablePrefab.get() : nullptr;
+            part("pool " + (prefab ? prefab->name : std::string("?")), f);
         }
     }
     Fnv all;

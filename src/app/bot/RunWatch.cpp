@@ -1,6 +1,8 @@
 #include "app/bot/RunWatch.h"
 
 #include "arenas/ArenaEvents.h"
+#include "arenas/BaseArena.h"
+#include "platform/core/GameObject.h"
 #include "course/track/LevelTrackManager.h"
 #include "economy/CurrencyCanvasController.h"
 #include "economy/loot/LootEvents.h"
@@ -58,9 +60,21 @@ RunWatch::RunWatch(World& world, double stuckAfter) : world_(world), stuckAfter_
         });
     }
     if (auto* arenas = world_.service<game::ArenaEvents>()) {
-        Listen(unsubscribe_, arenas->ArenaStarted, [this](game::BaseArena&) { Progressed(); });
-        Listen(unsubscribe_, arenas->ArenaEnded, [this](game::BaseArena&) { Progressed(); });
-        Listen(unsubscribe_, arenas->WaveStarted, [this](game::BaseArena&, int, int) { Progressed(); });
+        // An arena announces its first wave before it says it started.
+        Listen(unsubscribe_, arenas->ArenaStarted, [this](game::BaseArena& a) {
+            arena_ = a.gameObject().name;
+            Progressed();
+        });
+        Listen(unsubscribe_, arenas->ArenaEnded, [this](game::BaseArena&) {
+            arena_.clear();
+            wave_ = 0;
+            Progressed();
+        });
+        Listen(unsubscribe_, arenas->WaveStarted, [this](game::BaseArena& a, int wave, int) {
+            arena_ = a.gameObject().name;
+            wave_ = wave + 1;  // announced from 0
+            Progressed();
+        });
     }
     if (auto* loot = world_.service<game::LootEvents>()) {
         Listen(unsubscribe_, loot->Bought, [this](game::BuyableController&, game::CostType, int) {
@@ -106,6 +120,11 @@ void RunWatch::Watch() {
         furthest_ = here;
         Progressed();
     }
+}
+
+int RunWatch::gold() const {
+    const auto* wallet = game::CurrencyCanvasController::instance(world_);
+    return wallet ? wallet->goldCount : 0;
 }
 
 const char* RunWatch::Name(Result r) {

@@ -45,6 +45,12 @@ public:
     /// Game time of the last progress.
     double lastProgress() const { return lastProgress_; }
     const Tally& tally() const { return tally_; }
+    /// The arena closed around the party (empty on the road) and its wave (1 is the first, 0
+    /// before it).
+    const std::string& arena() const { return arena_; }
+    int wave() const { return wave_; }
+    /// The wallet's gold now (0 without a wallet).
+    int gold() const;
 
     /// "won", "lost", "stuck" or "unfinished".
     static const char* Name(Result r);
@@ -61,6 +67,8 @@ private:
     float furthest_ = -1.0f;  ///< path position of the furthest point of the road reached
     int gold_ = -1;           ///< the wallet's gold at its last change; -1 until the level starts
     Tally tally_;
+    std::string arena_;
+    int wave_ = 0;
     std::vector<std::function<void()>> unsubscribe_;  ///< the world outlives the watch
 };
 
