@@ -159,6 +159,13 @@ std::string Reword(const CLI::ParseError& e, const CLI::App& cli, const Refusal&
     return what;
 }
 
+/// 0 easy, 1 medium, 2 hard (the stored values); -1 for anything else.
+int DifficultyValue(const std::string& v) {
+    if (v == "easy") return 0;
+    if (v == "medium") return 1;
+    if (v == "hard") return 2;
+    return -1;
+}
 } // namespace
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::filesystem::path& defaultContent) {
@@ -232,7 +239,31 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
     cli.add_flag("--progress", o.progress, "Print a progress line each second of game time (default: off)");
     cli.add_flag("--bot", o.bot,
                  "Headless: a player program steers through the pointer (walks the road, buys what it can pay "
-                 "for, fights in the middle of each arena, opens the last chest); implies --progress (default: off)");
+                 "for, fights short of the middle of each arena, opens the last chest); implies --progress. Ends after "
+                 "the level with a result line; exit 0 won, 3 stuck (10 s of game time without progress), "
+                 "4 lost, 5 unfinished at the time limit of 1200 s (default: off)");
+    std::string difficulty;
+    cli.add_option("--difficulty", difficulty,
+                   "Play on easy, medium or hard (stored in the settings, as the menu does; default: the stored one)")
+        ->type_name("LEVEL")
+        ->check(Check(refusal, "--difficulty", "easy, medium or hard",
+                      [](const std::string& v) { return DifficultyValue(v) >= 0; }));
+    cli.add_option("--record", o.recordFile,
+                   "With --bot: write the seed, the content's hash, the pointer's input by frame and a state "
+                   "hash every 60 frames to FILE (default: none)")
+        ->type_name("FILE")
+        ->needs("--bot");
+    cli.add_option("--replay", o.replayFile,
+                   "Headless: play a --record FILE's input back without the bot (its seed, scene and timestep) "
+                   "and stop with exit 6 at the first state hash that differs, naming the frame and what differs "
+                   "(default: none)")
+        ->type_name("FILE")
+        ->check(Check(refusal, "--replay", "a recording made with --record",
+                      [](const std::string& v) { return std::filesystem::is_regular_file(v); }))
+        ->excludes("--bot")
+        ->excludes("--input");
+    cli.add_flag("--force-replay", o.forceReplay,
+                 "Replay even when the content differs from the recording's, to see where it diverges (default: off)");
     std::string windowSize;
     cli.add_option("--window", windowSize, std::string("Window size in pixels: ") + kWindowAllowed + " (default 1280x720)")
         ->type_name("WxH")
@@ -276,6 +307,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
         return refuse("--scene " + Quoted(std::to_string(*o.scene)) + ": expected a build index from 0 to " +
                       std::to_string(scenes.size() - 1) + " (--help lists the scenes)");
     }
+    if (!difficulty.empty()) o.difficulty = DifficultyValue(difficulty);
     if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight);
     if (version) {
         std::cout << "bannerroad " << BR_VERSION << "\n";

@@ -23,6 +23,12 @@ struct Options {
     bool validate = false;
     bool progress = false;                ///< print a progress line each second of game time
     bool bot = false;                     ///< the road player steers (headless runs)
+    std::optional<std::filesystem::path> recordFile;  ///< --record: the bot run's input and state hashes
+    std::optional<std::filesystem::path> replayFile;  ///< --replay: a recording played back, checked
+    /// --difficulty: stored before the first scene loads (0 Easy, 1 Medium, 2 Hard); unset keeps
+    /// what the settings hold.
+    std::optional<int> difficulty;
+    bool forceReplay = false;             ///< replay even when the content's hash differs
     int windowWidth = 1280;               ///< --window WxH: the window's size in pixels
     int windowHeight = 720;
     /// Run the windowed game for --seconds of game time on the fixed timestep, save the last

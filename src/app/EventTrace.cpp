@@ -53,7 +53,7 @@ bool EventTrace::Open(const fs::path& file, std::string& error, const fs::path& 
 }
 
 void EventTrace::Write(const char* type, nlohmann::json fields) {
-    if (!file_) return;
+    if (!active()) return;
     // The line's own keys win: a field named like one would make the line lie about what it is.
     assert(!fields.contains("type") && !fields.contains("frame") && !fields.contains("t"));
     nlohmann::json line = nlohmann::json::object();
@@ -61,7 +61,13 @@ void EventTrace::Write(const char* type, nlohmann::json fields) {
     line["frame"] = world_ ? world_->time().frameCount : 0;
     line["t"] = world_ ? world_->time().time : 0.0;
     line["type"] = type;
-    const std::string text = line.dump() + "\n";
+    std::string text = line.dump();
+    if (keep_ > 0) {
+        if (recent_.size() >= keep_) recent_.pop_front();
+        recent_.push_back(text);
+    }
+    if (!file_) return;
+    text += "\n";
     // Flushed per line so that a crash still leaves a readable trace up to the last event.
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;

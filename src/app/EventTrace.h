@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -31,6 +32,13 @@ public:
     /// link), or one the game keeps there that does not exist yet.
     bool Open(const std::filesystem::path& file, std::string& error, const std::filesystem::path& keepOut = {});
     bool open() const { return file_ != nullptr; }
+    /// Keeps the last `lines` lines in memory, with or without a file: a run that stops can say
+    /// what happened just before. 0 keeps none.
+    void KeepRecent(std::size_t lines) { keep_ = lines; }
+    /// Whether lines are made at all (a file or a kept tail).
+    bool active() const { return file_ != nullptr || keep_ > 0; }
+    /// The kept lines, oldest first, without their newlines.
+    const std::deque<std::string>& recent() const { return recent_; }
     /// Stamps events with this world's frame and game time.
     void Attach(const World& world) { world_ = &world; }
 
@@ -45,6 +53,8 @@ private:
     std::filesystem::path path_;
     const World* world_ = nullptr;
     bool failed_ = false;
+    std::size_t keep_ = 0;
+    std::deque<std::string> recent_;
 };
 
 } // namespace br::app

@@ -13,6 +13,7 @@
 #include "economy/loot/ChestController.h"
 #include "economy/loot/LootEvents.h"
 #include "enemies/EnemyBrain.h"
+#include "flow/Difficulty.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "flow/ProgressData.h"
@@ -69,6 +70,8 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
 
     store_ = OpenSettingsStore(dataDir, err);
 
+    // The bot's run says its last events when it stops, with or without a trace file.
+    if (o.bot) trace_.KeepRecent(kRecentTraceLines);
     world_ = std::make_unique<World>();
     world_->random().Seed(o.seed);
     trace_.Attach(*world_);
@@ -80,6 +83,8 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     TraceEvents();
 
     world_->SetBuildList(PlayableScenes(*content_));
+    // As the menu stores it: every scene from the first reads it from the settings.
+    if (o.difficulty) game::SetStoredDifficulty(*world_, static_cast<game::Difficulty>(*o.difficulty));
 
     const int first = o.scene.value_or(0);
     if (first >= world_->sceneCount()) {
@@ -148,7 +153,7 @@ bool GameSession::quitRequested() const {
 void GameSession::TraceEvents() {
     // Once per session: every event traced below belongs to the world, and each scene's level
     // managers report to the world's LevelEvents, so nothing is subscribed again on a scene load.
-    if (!trace_.open()) return;
+    if (!trace_.active()) return;
     trace_.Failed.Subscribe([this](const std::string& why) {
         if (auto* console = world_->service<ConsoleLog>()) console->WriteLine("bannerroad: " + why);
     });

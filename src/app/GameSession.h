@@ -39,6 +39,9 @@ public:
     bool quitRequested() const;
     /// The pointer of a headless run: the bot and tests script it.
     ScriptedInputSource& pointer() { return *pointer_; }
+    /// The event trace (with its last lines kept in a bot run).
+    const EventTrace& trace() const { return trace_; }
+    static constexpr std::size_t kRecentTraceLines = 12;
     /// The device that records what is played for the trace (and is the only device of a headless
     /// run); null when a front end brought its own device and nothing traces.
     const HeadlessAudioDevice* recorder() const { return audioDevice_.get(); }

@@ -39,15 +39,21 @@ glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 RoadPlayer::RoadPlayer(World& world, ScriptedInputSource& pointer, Options options)
     : world_(world), pointer_(pointer), options_(options) {
     if (auto* arenas = world_.service<game::ArenaEvents>()) {
-        arenas->ArenaStarted.Subscribe([this](game::BaseArena& a) { fighting_ = &a; });
-        arenas->ArenaEnded.Subscribe([this](game::BaseArena& a) {
+        started_ = arenas->ArenaStarted.Subscribe([this](game::BaseArena& a) { fighting_ = &a; });
+        ended_ = arenas->ArenaEnded.Subscribe([this](game::BaseArena& a) {
             if (fighting_ == &a) fighting_ = nullptr;
             lastEnded_ = &a;
         });
     }
 }
 
-RoadPlayer::~RoadPlayer() = default;
+RoadPlayer::~RoadPlayer() {
+    // The world outlives the player (a run ends with the bot, the session after it).
+    if (auto* arenas = world_.service<game::ArenaEvents>()) {
+        arenas->ArenaStarted.Unsubscribe(started_);
+        arenas->ArenaEnded.Unsubscribe(ended_);
+    }
+}
 
 void RoadPlayer::Step() {
     const auto* game = game::GameManager::instance(world_);
@@ -155,16 +161,23 @@ void RoadPlayer::SteerTowards(const glm::vec3& leader, const glm::vec3& goal) {
     // it goes down, so a move in that frame would become the base.
     if (!held_) {
         pointer_.Press(0.0, kBase);
+        Tell(RecordedInput::Action::Press, kBase);
         held_ = true;
         return;
     }
     pointer_.MoveTo(0.0, knob);
+    Tell(RecordedInput::Action::Move, knob);
 }
 
 void RoadPlayer::LetGo() {
     if (!held_) return;
     pointer_.Release(0.0);
+    Tell(RecordedInput::Action::Release, {});
     held_ = false;
+}
+
+void RoadPlayer::Tell(RecordedInput::Action action, glm::vec2 position) {
+    if (options_.heard) options_.heard({world_.time().frameCount, action, position});
 }
 
 } // namespace br::app

@@ -14,8 +14,12 @@
 //
 // Steering is camera-relative, as the joystick is: the wanted ground direction is turned into a
 // knob offset along the camera's right and forward.
+#include "app/bot/Recording.h"
+
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace br {
@@ -35,6 +39,8 @@ public:
         bool buy = true;           ///< walk onto buyable spots the wallet can pay for
         float reachToBuy = 20.0f;  ///< world units: how far off the road a spot may be to be taken
         float roadLookAhead = 0.35f; ///< path positions ahead of the leader that it walks towards
+        /// Told each press, move and release as it is given to the pointer (for --record).
+        std::function<void(const RecordedInput&)> heard;
     };
 
     RoadPlayer(World& world, ScriptedInputSource& pointer, Options options);
@@ -52,6 +58,7 @@ private:
     bool Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand);
     void SteerTowards(const glm::vec3& leader, const glm::vec3& goal);
     void LetGo();
+    void Tell(RecordedInput::Action action, glm::vec2 position);
 
     World& world_;
     ScriptedInputSource& pointer_;
@@ -59,6 +66,7 @@ private:
     game::BaseArena* fighting_ = nullptr;   ///< the arena closed around the party
     game::BaseArena* lastEnded_ = nullptr;  ///< the arena cleared last
     bool held_ = false;
+    std::uint64_t started_ = 0, ended_ = 0;  ///< the arena subscriptions' tokens
     std::string doing_ = "idle";
 };
 

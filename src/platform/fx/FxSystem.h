@@ -6,6 +6,8 @@
 #include "platform/core/SystemRegistry.h"
 #include "platform/core/World.h"
 
+#include <cstdint>
+
 namespace br {
 
 class ParticleSystem;
@@ -27,12 +29,19 @@ public:
     void Add(TrailRenderer& trail);
     void Remove(TrailRenderer& trail);
 
+    /// A seed for the next particle system created in this world, different for each. Counted
+    /// per world, not taken from the object's id: ids are shared by every world of the process,
+    /// so a second run in one process would draw other particles (and free its pooled effects at
+    /// other frames) than the first.
+    std::uint32_t NextSeed() { return 0x9E3779B9u ^ (++seeds_ * 2654435761u); }
+
 private:
     World& world_;
     // A stopped handler may hand its effect back to a pool (deactivating it) or start others;
     // those added during a step are simulated from the next frame.
     SystemRegistry<ParticleSystem> systems_{256};
     SystemRegistry<TrailRenderer> trails_{64};
+    std::uint32_t seeds_ = 0;
 };
 
 /// Registers the effect and renderer component types and the sky asset kind.

@@ -57,9 +57,9 @@ void ParticleSystem::OnCreate() {
     registered_ = false;
     time_ = delayLeft_ = 0.0f;
     emittedInCycle_ = 0;
-    rng_ = seed != 0 ? seed : 0x9E3779B9u ^ (id().index * 2654435761u);
-    if (rng_ == 0) rng_ = 1;
     system_ = FindSystem<FxSystem>(*this);
+    rng_ = seed != 0 ? seed : system_ ? system_->NextSeed() : 0x9E3779B9u ^ (id().index * 2654435761u);
+    if (rng_ == 0) rng_ = 1;
 }
 
 void ParticleSystem::OnEnable() {

@@ -83,7 +83,7 @@ public:
     float gravity = 0.0f;                ///< downward acceleration, world units per second^2
     /// Multiplies startColor over each particle's life; empty = constant.
     std::vector<ColourKey> colourOverLife;
-    std::uint32_t seed = 0;              ///< 0: derived from the object, different per system
+    std::uint32_t seed = 0;              ///< 0: the world's next (FxSystem::NextSeed), different per system
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, StopBehavior behavior = StopBehavior::StopEmitting);

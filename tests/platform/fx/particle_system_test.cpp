@@ -50,6 +50,27 @@ TEST(ParticleSystem, EmitsByRateAndBurstsTheSameWhateverTheFrameLength) {
     }
 }
 
+TEST(ParticleSystem, AWorldDrawsTheSameParticlesWhateverElseTheProcessHolds) {
+    // Object ids are shared by every world of the process: with others alive, the second rig's
+    // objects get other ids than the first's, and its particles must not change with them.
+    auto play = [] {
+        FxRig rig;
+        rig.ps->emissionRate = 0.0f;
+        rig.ps->bursts = {{0.0f, 6}};
+        rig.ps->startLifetime = {0.3f, 0.6f};
+        rig.ps->startSpeed = {0.3f, 0.8f};
+        rig.ps->Play();
+        rig.world.Step(0.1f);
+        std::vector<float> drawn;
+        for (const Particle& p : rig.ps->particles()) drawn.insert(drawn.end(), {p.position.x, p.position.z, p.lifetime});
+        return drawn;
+    };
+    const std::vector<float> first = play();
+    World crowd;
+    for (int i = 0; i < 37; ++i) crowd.CreateObject("Other");
+    EXPECT_EQ(play(), first);
+}
+
 TEST(ParticleSystem, StoppedFiresOnceWhenTheLastParticleIsGone) {
     FxRig rig;
     rig.ps->emissionRate = 0.0f;
