@@ -259,9 +259,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
                    "(default: none)")
         ->type_name("FILE")
         ->check(Check(refusal, "--replay", "a recording made with --record",
-                      [](const std::string& v) { return std::filesystem::is_regular_file(v); }))
-        ->excludes("--bot")
-        ->excludes("--input");
+                      [](const std::string& v) { return std::filesystem::is_regular_file(v); }));
     cli.add_flag("--force-replay", o.forceReplay,
                  "Replay even when the content differs from the recording's, to see where it diverges (default: off)");
     std::string windowSize;
@@ -297,6 +295,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
     } catch (const CLI::ParseError& e) {
         return refuse(Reword(e, cli, refusal));
     }
+    if (o.replayFile && (o.bot || o.inputFile))
+        return refuse(std::string("--replay plays the recording's own input: it cannot go with ") +
+                      (o.bot ? "--bot" : "--input"));
     if (*headless && *screenshot)
         return refuse("--screenshot takes its picture through the window (offscreen without a display), so it "
                       "cannot go with --headless: drop one of them");
