@@ -31,6 +31,7 @@
 #include "platform/services/HeadlessHaptics.h"
 #include "platform/store/SettingsStore.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace br::app {
@@ -258,7 +259,12 @@ bool ValidateContentFolder(const std::filesystem::path& contentDir, std::ostream
     const auto errors = ValidateContent(contentDir);
     for (const ContentError& e : errors) out << e.ToString() << "\n";
     if (errors.empty()) out << "validate: " << contentDir.string() << ": all content is valid\n";
-    else out << "validate: " << errors.size() << " error(s)\n";
+    else {
+        const auto dependants = std::count_if(errors.begin(), errors.end(), [](const ContentError& e) { return e.dependant; });
+        out << "validate: " << errors.size() << " error(s)";
+        if (dependants > 0) out << ", " << dependants << " of them uses of content that failed";
+        out << "\n";
+    }
     return errors.empty();
 }
 

@@ -29,6 +29,9 @@ struct ContentError {
     std::string file;    ///< relative to the content folder, "/"-separated
     std::string pointer; ///< RFC 6901 JSON pointer of the offending value ("" = the whole file)
     std::string message;
+    /// The file fails only because content it uses failed; the message names the files at the
+    /// root of it, whose own errors are reported apart.
+    bool dependant = false;
     /// "scenes/Level1.json:/objects/3/components/0/fields/speed: expected a number, got \"fast\"";
     /// "file: reason" when the problem is the whole file.
     std::string ToString() const;
