@@ -423,6 +423,12 @@ void ContentLoader::BindAsset(std::size_t self, PendingRef& r) {
             if (a->second != self) files_[self].dependsOn.insert(a->second);
             return;
         }
+        // The right kind, refused for a reason of its own (a controller whose clip events no
+        // relay here receives): that reason is the message.
+        if (af.kind->typeName == r.what && !reject.empty()) {
+            AddError(self, r.pointer, "reference " + Quoted(r.name) + ": " + reject);
+            return;
+        }
         kinds += (kinds.empty() ? "" : ", ") + af.kind->typeName;
     }
     if (kinds.empty() && failed) AddBlocked(self, r.pointer, r.what + " " + Quoted(r.name) + " failed to load", *failed);
