@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/SceneNumbers.h"
 #include "app/catalogue/Catalogue.h"
 #include "app/catalogue/GameServices.h"
 #include "app/InputTimeline.h"
@@ -256,7 +257,9 @@ std::vector<SceneEntry> PlayableScenes(const ContentLibrary& content) {
 
 bool ValidateContentFolder(const std::filesystem::path& contentDir, std::ostream& out) {
     RegisterEverything();
-    const auto errors = ValidateContent(contentDir);
+    const auto content = ContentLibrary::Load(contentDir);
+    std::vector<ContentError> errors = content->errors();
+    for (ContentError& e : CheckSceneNumbers(*content)) errors.push_back(std::move(e));
     for (const ContentError& e : errors) out << e.ToString() << "\n";
     if (errors.empty()) out << "validate: " << contentDir.string() << ": all content is valid\n";
     else {
