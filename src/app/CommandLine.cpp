@@ -103,6 +103,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
         ->check(CLI::ExistingDirectory);
     cli.add_option("--scene", o.scene, "Start in this build index instead of the entry scene")->check(CLI::NonNegativeNumber);
     cli.add_flag("--validate", o.validate, "Check every content file, print every error, exit 1 if any");
+    cli.add_option("--describe", o.describe, "List every component type (or TYPE) with its fields' types, ranges and defaults")->expected(0, 1);
     cli.add_flag("--progress", o.progress, "Print a progress line each second of game time");
     cli.add_flag("--bot", o.bot,
                  "Headless: a player program steers through the pointer (walks the road, buys what it can pay "
