@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/CommandLine.h"
+#include "app/Describe.h"
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
 #include "app/bot/Recording.h"
@@ -229,6 +230,7 @@ int Main(int argc, char** argv) {
     if (parsed.exit) return parsed.exitCode;
     Options& o = parsed.options;
     if (o.validate) return ValidateContentFolder(o.contentDir, std::cout) ? 0 : 1;
+    if (o.describe) return DescribeComponentTypes(*o.describe, std::cout) ? 0 : 1;
     if (o.replayFile) o.headless = true;  // a replay checks the game, it shows nothing
     CatchInterrupts();
     std::string note;

@@ -236,6 +236,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
             return ReadWhole(v, n) && n <= 1000000;
         }));
     cli.add_flag("--validate", o.validate, "Check every content file, print every error, exit 1 if any (default: off)");
+    cli.add_option("--describe", o.describe,
+                   "List every component type (or TYPE) with its fields' types, ranges and defaults (default: off)")
+        ->type_name("[TYPE]")
+        ->expected(0, 1);
     cli.add_flag("--progress", o.progress, "Print a progress line each second of game time (default: off)");
     cli.add_flag("--bot", o.bot,
                  "Headless: a player program steers through the pointer (walks the road, buys what it can pay "

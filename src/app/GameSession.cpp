@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/SceneNumbers.h"
 #include "app/catalogue/Catalogue.h"
 #include "app/catalogue/GameServices.h"
 #include "app/InputTimeline.h"
@@ -32,6 +33,7 @@
 #include "platform/services/HeadlessHaptics.h"
 #include "platform/store/SettingsStore.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace br::app {
@@ -260,10 +262,17 @@ std::vector<SceneEntry> PlayableScenes(const ContentLibrary& content) {
 
 bool ValidateContentFolder(const std::filesystem::path& contentDir, std::ostream& out) {
     RegisterEverything();
-    const auto errors = ValidateContent(contentDir);
+    const auto content = ContentLibrary::Load(contentDir);
+    std::vector<ContentError> errors = content->errors();
+    for (ContentError& e : CheckSceneNumbers(*content)) errors.push_back(std::move(e));
     for (const ContentError& e : errors) out << e.ToString() << "\n";
     if (errors.empty()) out << "validate: " << contentDir.string() << ": all content is valid\n";
-    else out << "validate: " << errors.size() << " error(s)\n";
+    else {
+        const auto dependants = std::count_if(errors.begin(), errors.end(), [](const ContentError& e) { return e.dependant; });
+        out << "validate: " << errors.size() << " error(s)";
+        if (dependants > 0) out << ", " << dependants << " of them uses of content that failed";
+        out << "\n";
+    }
     return errors.empty();
 }
 

@@ -10,8 +10,10 @@
 #include "platform/services/PublisherAnalyticsService.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 #include <sstream>
+#include <vector>
 
 namespace br::game {
 
@@ -20,6 +22,29 @@ std::string Decimal(float v) {
     std::ostringstream s;
     s << v;
     return s.str();
+}
+
+/// A text or image below the loading label, with the alpha it was authored with.
+struct LabelPart {
+    Ref<Text> text;
+    Ref<Image> image;
+    float authored = 1.0f;
+    void Apply(float fraction) const {
+        if (Text* t = text.get()) t->SetAlpha(authored * fraction);
+        if (Image* i = image.get()) i->SetAlpha(authored * fraction);
+    }
+};
+
+std::vector<LabelPart> LabelParts(Image& label) {
+    std::vector<Text*> texts;
+    std::vector<Image*> images;
+    label.gameObject().GetComponentsInChildren(texts, true);
+    label.gameObject().GetComponentsInChildren(images, true);
+    std::vector<LabelPart> parts;
+    for (Text* t : texts) parts.push_back({t, {}, t->alpha()});
+    for (Image* i : images)
+        if (i != &label) parts.push_back({{}, i, i->alpha()});
+    return parts;
 }
 } // namespace
 
@@ -81,10 +106,15 @@ void Analytics::DoStartGame() {
         return;
     }
     Ref<Analytics> self(this);
-    // Held fully shown (a fade from 1 to 1), then faded out, then on to the game.
+    // Held fully shown (a fade from 1 to 1), then faded out, then on to the game. The whole label
+    // fades: its captions and icons below it follow its alpha, each from its own authored alpha,
+    // so no child text is left standing on the cleared screen.
     label->SetAlpha(1.0f);
     auto get = [](Image& i) { return i.alpha(); };
-    auto set = [](Image& i, float a) { i.SetAlpha(a); };
+    auto set = [below = LabelParts(*label)](Image& i, float a) {
+        i.SetAlpha(a);
+        for (const LabelPart& p : below) p.Apply(a);
+    };
     auto sequence = tweens->Sequence();
     sequence.Append(tweens->Float(*label, get, set, 1.0f, kLabelHold));
     sequence.Append(tweens->Float(*label, get, set, 0.0f, kLabelFade));

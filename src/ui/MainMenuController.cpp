@@ -60,12 +60,10 @@ void MainMenuController::ShowProgress() {
     }
 
     const Difficulty d = DifficultyManager::GetDifficulty(world());
-    SetShown(easyTab, false);
-    SetShown(mediumTab, false);
-    SetShown(hardTab, false);
-    if (d == Difficulty::Hard) SetShown(hardTab, true);
-    else if (d == Difficulty::Medium) SetShown(mediumTab, true);
-    else SetShown(easyTab, true); // a missing or unknown stored difficulty reads as Easy
+    // Only the stored difficulty's tab shows: a value outside 0..2 (a hand-edited store) shows none.
+    SetShown(easyTab, d == Difficulty::Easy);
+    SetShown(mediumTab, d == Difficulty::Medium);
+    SetShown(hardTab, d == Difficulty::Hard);
 
     if (ProgressData::IsGameFinished(world())) {
         SetShown(playButton, false);

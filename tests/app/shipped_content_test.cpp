@@ -3,6 +3,9 @@
 #include "app/catalogue/Catalogue.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "ui/CanvasScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,17 @@ TEST(ShippedContent, LoadsWithoutErrorsAndNamesEveryBuildScene) {
         EXPECT_EQ(world.lastLoadError(), "") << expected[i];
         ASSERT_FALSE(loaded.empty()) << expected[i];
         EXPECT_EQ(loaded.front(), expected[i]);
+        // A screen canvas without a scaler keeps its layout's pixel sizes on every screen, so a
+        // narrow phone clips its texts at both sides (the joystick, with none, works in pixels).
+        std::vector<Canvas*> canvases;
+        world.FindObjectsOfType(canvases, true);
+        for (const Canvas* c : canvases) {
+            const GameObject& o = c->gameObject();
+            const bool root = !o.parentObject() || !o.parentObject()->GetComponentInParent<Canvas>(true);
+            if (root && c->renderMode == CanvasRenderMode::ScreenSpace && o.GetComponentInChildren<Text>(true)) {
+                EXPECT_NE(o.GetComponent<game::CanvasScaler>(), nullptr) << expected[i] << ": " << o.name;
+            }
+        }
         world.Step(1.0f / 60.0f);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "flow/ProgressData.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace br::game {
 namespace {
@@ -35,6 +36,21 @@ TEST_F(AnalyticsTest, AFirstLaunchGoesToTheTutorialAfterTheLabelSequence) {
     EXPECT_EQ(Analytics::instance(*world), analytics);
     const auto names = CallNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "appevents.activateApp"), names.end()) << ::testing::PrintToString(names);
+}
+
+TEST_F(AnalyticsTest, TheWholeLabelFadesCaptionsIncluded) {
+    EnterEntryScene();
+    GameObject& caption = world->CreateObject("Caption");
+    caption.transform().SetParent(&label->gameObject().transform());
+    Text* text = caption.AddComponent<Text>();
+    text->SetAlpha(0.8f); // a caption authored half-see-through fades from its own alpha
+    RunFor(1.0);
+    EXPECT_FLOAT_EQ(text->alpha(), 0.8f);
+    for (int step = 0; step < 2; ++step) { // halfway into the fade, then near its end
+        RunFor(step == 0 ? 0.75 : 0.2);
+        EXPECT_LT(label->alpha(), step == 0 ? 0.9f : 0.3f);
+        EXPECT_NEAR(text->alpha(), 0.8f * label->alpha(), 1e-4f);
+    }
 }
 
 TEST_F(AnalyticsTest, ALaterLaunchGoesHome) {

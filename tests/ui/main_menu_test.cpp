@@ -125,6 +125,11 @@ TEST_F(MainMenuTest, OneTabShowsTheStoredDifficultyAndTheWarriorComesWithProgres
     Frames(1);
     EXPECT_TRUE(Shown(easy));
     EXPECT_FALSE(Shown(medium));
+    // A stored value outside 0..2 matches no tab, so none shows.
+    for (const int stored : {-1, 3}) {
+        EnterHome(4, static_cast<Difficulty>(stored));
+        for (Image* tab : {easy, medium, hard}) EXPECT_FALSE(Shown(tab)) << "stored " << stored;
+    }
 }
 
 TEST_F(MainMenuTest, PlayClosesTheCurtainsAndLoadsTheStoredLevelAtItsDifficulty) {

@@ -29,7 +29,7 @@ void AnimationSystem::Step(FramePhase phase) {
 void RegisterAnimTypes() {
     TypeRegistry::Get().Register<Animator>();
     // content/controllers/<name>.json: a controller with its clips (format in AnimatorController.h).
-    AssetKinds::Register({"controllers", "AnimatorController",
+    AssetKinds::Register({"controllers", "controller",
                           [](const nlohmann::json& doc, AssetContext& ctx) -> std::unique_ptr<Asset> {
                               AssetIssues issues;
                               auto controller = ParseAnimatorController(doc, issues);

@@ -21,13 +21,13 @@ constexpr int kMaxPassesPerStep = 64;
 bool FieldCodec<AnimatorControllerRef>::Load(AnimatorControllerRef& v, const nlohmann::json& j, LoadContext& ctx) {
     v.ref = nullptr;
     AnimatorControllerRef* target = &v;
-    // The loader words a refused asset as "<name> is a <kind>, not a <what>", so the condition
-    // goes into `what`; the precise reason is kept in `why` for loaders that report it.
-    static const std::string what = "AnimatorController whose clip events have receivers on this object";
+    // Named as the controllers kind is, so the loader tells a controller refused for its clip
+    // events (the reason in `why`) from an asset of another kind.
+    static const std::string what = "controller";
     return codec::ReadRef(j, ctx, false, what, [target](Object& found, std::string& why) {
         auto* c = dynamic_cast<AnimatorController*>(&found);
         if (!c) {
-            why = "it is not an AnimatorController";
+            why = "it is not a controller";
             return false;
         }
         // Bound once the whole file is built, so the animator sits on its object among its relays.

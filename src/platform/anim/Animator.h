@@ -42,6 +42,7 @@ template <>
 struct FieldCodec<AnimatorControllerRef> {
     static bool Load(AnimatorControllerRef& v, const nlohmann::json& j, LoadContext& ctx);
     static void Save(const AnimatorControllerRef& v, nlohmann::json& out, SaveContext& ctx) { ctx.WriteRef(v.ref.get(), out); }
+    static std::string TypeName() { return "name of a controller (content/controllers/)"; }
 };
 template <>
 struct RefTraits<AnimatorControllerRef> {

@@ -60,11 +60,15 @@ public:
         Fail(at, "expected an array");
         return false;
     }
-    /// Unknown keys are errors: a misspelt field must not silently fall back to a default.
+    /// Unknown keys are errors: a misspelt field must not silently fall back to a default. The
+    /// message lists the valid names, as for component fields.
     void OnlyKeys(const json& j, const std::string& at, std::initializer_list<std::string_view> keys) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
-                Fail(Child(at, it.key()), "unknown field \"" + it.key() + "\"");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (std::find(keys.begin(), keys.end(), it.key()) != keys.end()) continue;
+            std::string list;
+            for (std::string_view k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
+            Fail(Child(at, it.key()), "unknown field \"" + it.key() + "\" (fields: " + list + ")");
+        }
     }
     bool Number(const json& j, const std::string& at, float& out) {
         if (!j.is_number()) {

@@ -40,10 +40,10 @@ std::unique_ptr<Asset> Build(const nlohmann::json& doc, AssetContext& ctx, std::
 } // namespace
 
 void RegisterAudioTypes() {
-    AssetKinds::Register({"sounds", "SoundDefinition", [](const nlohmann::json& doc, AssetContext& ctx) {
+    AssetKinds::Register({"sounds", "sound", [](const nlohmann::json& doc, AssetContext& ctx) {
                               return Build<SoundDefinition>(doc, ctx, "sounds", &ParseSoundDefinition, &RenderSound);
                           }});
-    AssetKinds::Register({"music", "MusicDefinition", [](const nlohmann::json& doc, AssetContext& ctx) {
+    AssetKinds::Register({"music", "music", [](const nlohmann::json& doc, AssetContext& ctx) {
                               return Build<MusicDefinition>(doc, ctx, "music", &ParseMusicDefinition, &RenderMusic);
                           }});
 }

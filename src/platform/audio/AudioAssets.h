@@ -11,6 +11,10 @@ namespace br {
 
 class AudioClipAsset final : public Asset {
 public:
+    /// What authors call it in messages ("no sound named \"Gong\""): sounds and music files both
+    /// make one.
+    static constexpr const char* kTypeName = "sound";
+
     explicit AudioClipAsset(AudioClipPtr clip) : clip_(std::move(clip)) {}
     const AudioClipPtr& clip() const { return clip_; }
 

@@ -132,7 +132,11 @@ void JsonFields::RejectUnknown(std::initializer_list<const char*> known) {
         bool found = false;
         for (const char* k : known)
             if (it.key() == k) { found = true; break; }
-        if (!found) Error(PointerTo(pointer_, it.key()), "unknown field");
+        if (found) continue;
+        // Worded as for component fields: the valid names, so a misspelling shows its fix.
+        std::string list;
+        for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+        Error(PointerTo(pointer_, it.key()), "unknown field \"" + it.key() + "\" (fields: " + list + ")");
     }
 }
 

@@ -137,6 +137,12 @@ std::vector<SceneEntry> ContentLibrary::SceneEntries() const {
     return out;
 }
 
+const std::vector<const GameObject*>* ContentLibrary::SceneRoots(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) return nullptr;
+    const SceneData& s = scenes_[static_cast<std::size_t>(buildIndex)];
+    return s.loaded ? &s.roots : nullptr;
+}
+
 bool ContentLibrary::InstantiateScene(int buildIndex, World& world, std::string& error) const {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
         error = "no scene at build index " + std::to_string(buildIndex);

@@ -29,6 +29,9 @@ struct ContentError {
     std::string file;    ///< relative to the content folder, "/"-separated
     std::string pointer; ///< RFC 6901 JSON pointer of the offending value ("" = the whole file)
     std::string message;
+    /// The file fails only because content it uses failed; the message names the files at the
+    /// root of it, whose own errors are reported apart.
+    bool dependant = false;
     /// "scenes/Level1.json:/objects/3/components/0/fields/speed: expected a number, got \"fast\"";
     /// "file: reason" when the problem is the whole file.
     std::string ToString() const;
@@ -98,6 +101,9 @@ public:
     int sceneCount() const { return static_cast<int>(project_.buildList.size()); }
     /// One entry per build index; each instances its scene into the world it is given.
     std::vector<SceneEntry> SceneEntries() const;
+    /// The roots of the scene at `buildIndex` as built in the asset world, for checks over the
+    /// content (nothing in them runs); null when the index or its file is bad.
+    const std::vector<const GameObject*>* SceneRoots(int buildIndex) const;
     /// Copies the scene at `buildIndex` into `world` (inside a BuildScope, so creation hooks run
     /// once the whole scene exists). False with a message when the index or its file is bad.
     bool InstantiateScene(int buildIndex, World& world, std::string& error) const;

@@ -1,6 +1,7 @@
 #include "platform/content/internal/ContentLoader.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace br {
 
@@ -98,6 +99,37 @@ ContentLoader::ContentLoader(ContentLibrary& library, const ContentFiles& files,
 void ContentLoader::AddError(std::size_t file, std::string pointer, std::string message) {
     files_[file].errors++;
     errors_[file].push_back({files_[file].path, std::move(pointer), std::move(message)});
+}
+
+void ContentLoader::AddBlocked(std::size_t file, std::string pointer, std::string message, std::size_t cause) {
+    files_[file].errors++;
+    files_[file].blocked.push_back({std::move(pointer), std::move(message), cause});
+}
+
+ContentError ContentLoader::BlockedLine(std::size_t file) const {
+    const auto& blocked = files_[file].blocked;
+    std::set<std::size_t> causes;
+    for (const auto& b : blocked) causes.insert(b.cause);
+    // Roots: failed files with errors of their own, found by following what each could not use.
+    std::vector<std::size_t> roots;
+    std::set<std::size_t> seen{file};
+    std::vector<std::size_t> walk(causes.begin(), causes.end());
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        const std::size_t c = walk[i];
+        if (!seen.insert(c).second) continue;
+        if (!errors_[c].empty()) roots.push_back(c);
+        for (const auto& b : files_[c].blocked) walk.push_back(b.cause);
+    }
+    std::sort(roots.begin(), roots.end());
+    std::string message = blocked.front().message;
+    if (causes.size() > 1) {
+        const std::size_t more = causes.size() - 1;
+        message += ", as did " + std::to_string(more) + " other" + (more > 1 ? "s" : "") + " this file uses";
+    }
+    if (blocked.size() > 1) message += " (" + std::to_string(blocked.size()) + " uses here)";
+    message += "; caused by the error" + std::string(roots.size() > 1 ? "s" : "") + " in ";
+    for (std::size_t i = 0; i < roots.size(); ++i) message += (i ? ", " : "") + files_[roots[i]].path;
+    return {files_[file].path, blocked.front().pointer, std::move(message), true};
 }
 
 bool ContentLoader::CheckPath(std::string_view path, std::string& why) const {
@@ -358,7 +390,7 @@ GameObject* ContentLoader::FindTemplateRoot(std::size_t self, const PendingRef& 
     }
     File& t = files_[it->second];
     if (!t.root) {
-        AddError(self, r.pointer, "template " + Quoted(r.name) + " failed to load");
+        AddBlocked(self, r.pointer, "template " + Quoted(r.name) + " failed to load", it->second);
         return nullptr;
     }
     if (it->second != self) files_[self].dependsOn.insert(it->second);
@@ -379,11 +411,11 @@ void ContentLoader::BindAsset(std::size_t self, PendingRef& r) {
     }
     // Assets of several kinds may share the name: the first that the reference accepts is it.
     std::string kinds;
-    bool failed = false;
+    std::optional<std::size_t> failed;
     for (auto a = first; a != last; ++a) {
         File& af = files_[a->second];
         if (!af.asset) {
-            failed = true;
+            if (!failed) failed = a->second;
             continue;
         }
         std::string reject;
@@ -391,9 +423,15 @@ void ContentLoader::BindAsset(std::size_t self, PendingRef& r) {
             if (a->second != self) files_[self].dependsOn.insert(a->second);
             return;
         }
+        // The right kind, refused for a reason of its own (a controller whose clip events no
+        // relay here receives): that reason is the message.
+        if (af.kind->typeName == r.what && !reject.empty()) {
+            AddError(self, r.pointer, "reference " + Quoted(r.name) + ": " + reject);
+            return;
+        }
         kinds += (kinds.empty() ? "" : ", ") + af.kind->typeName;
     }
-    if (kinds.empty() && failed) AddError(self, r.pointer, r.what + " " + Quoted(r.name) + " failed to load");
+    if (kinds.empty() && failed) AddBlocked(self, r.pointer, r.what + " " + Quoted(r.name) + " failed to load", *failed);
     else AddError(self, r.pointer, Quoted(r.name) + " is a " + kinds + ", not a " + r.what);
 }
 
@@ -465,8 +503,10 @@ void ContentLoader::Run() {
 void ContentLoader::Publish() {
     auto& out = lib_.errors_;
     for (auto& e : globalErrors_) out.push_back(e);
-    for (auto& list : errors_)
-        for (auto& e : list) out.push_back(std::move(e));
+    for (std::size_t i = 0; i < errors_.size(); ++i) {
+        for (auto& e : errors_[i]) out.push_back(std::move(e));
+        if (!files_[i].blocked.empty()) out.push_back(BlockedLine(i));
+    }
 
     for (File& f : files_) {
         if (f.role == FileRole::Template && f.root && !f.broken) lib_.templates_[f.name] = f.root;

@@ -46,6 +46,7 @@ template <>
 struct FieldCodec<Curve> {
     static bool Load(Curve& v, const nlohmann::json& j, LoadContext& ctx);
     static void Save(const Curve& v, nlohmann::json& out, SaveContext& ctx);
+    static std::string TypeName() { return "curve (a curve's name, or {\"keys\": [...]})"; }
 };
 
 /// content/curves/<name>.json: {"keys": [...]} as for a curve field.

@@ -270,7 +270,7 @@ GameObject* ContentLoader::BuildInstance(const nlohmann::json& j, Transform* par
             BuildTemplate(t);
         }
         if (!tf.root || tf.errors > 0 || !tf.parsed) {
-            ctx.Error("template " + Quoted(name) + " failed to load");
+            AddBlocked(ctx.index(), ctx.pointer(), "template " + Quoted(name) + " failed to load", t);
             return nullptr;
         }
         if (tf.instanceDepth + 1 > kMaxInstanceDepth) {

@@ -92,6 +92,11 @@ struct RefTraits<std::array<E, N>> {
 };
 
 /// One declared field of a component type, type-erased.
+/// What a field of type M holds, as authors write it ("number", "3 numbers", "list of text",
+/// "reference to Image"): for `bannerroad --describe`. Defined below, once every codec is known.
+template <class M>
+std::string FieldTypeName();
+
 class FieldAccess {
 public:
     explicit FieldAccess(std::string name) : name_(std::move(name)) {}
@@ -103,6 +108,8 @@ public:
     virtual bool Load(void* object, const nlohmann::json& value, LoadContext& ctx) const = 0;
     /// Writes the field of `object` as content JSON.
     virtual void Save(const void* object, nlohmann::json& out, SaveContext& ctx) const = 0;
+    /// What the field holds, in authors' words (FieldTypeName).
+    virtual std::string typeName() const = 0;
 
     // Checks declared with the field (TypeBuilder::Unique, TypeBuilder::Range).
     bool unique = false;   ///< list items may not repeat (compared as written in the file)
@@ -127,6 +134,7 @@ public:
     void Save(const void* object, nlohmann::json& out, SaveContext& ctx) const override {
         FieldCodec<M>::Save(static_cast<const C*>(object)->*member_, out, ctx);
     }
+    std::string typeName() const override { return FieldTypeName<M>(); }
     M C::*member() const { return member_; }
 
 private:
@@ -227,6 +235,37 @@ struct FieldCodec<S, std::enable_if_t<kIsDescribedStruct<S>>> {
         codec::SaveFields(&v, StructTypeInfo<S>(), out, ctx);
     }
 };
+
+template <class M>
+std::string FieldTypeName() {
+    if constexpr (requires { FieldCodec<M>::TypeName(); }) return FieldCodec<M>::TypeName();
+    else if constexpr (std::is_same_v<M, bool>) return "true or false";
+    else if constexpr (std::is_integral_v<M>) return "integer";
+    else if constexpr (std::is_floating_point_v<M>) return "number";
+    else if constexpr (std::is_same_v<M, std::string>) return "text";
+    else if constexpr (std::is_enum_v<M>) {
+        std::string s = "one of";
+        for (const char* n : FieldCodec<M>::Names()) s += std::string(s.size() > 6 ? ", " : " ") + n;
+        return s;
+    } else if constexpr (std::is_same_v<M, glm::vec2>) return "2 numbers";
+    else if constexpr (std::is_same_v<M, glm::vec3>) return "3 numbers";
+    else if constexpr (std::is_same_v<M, glm::vec4>) return "colour (\"#RRGGBB[AA]\" or [r, g, b(, a)])";
+    else if constexpr (std::is_same_v<M, glm::quat>) return "rotation (3 angles in degrees)";
+    else if constexpr (std::is_same_v<M, LayerMask>) return "layer mask (list of layer names)";
+    else if constexpr (requires { typename M::value_type; M{}.push_back(std::declval<typename M::value_type>()); })
+        return "list of " + FieldTypeName<typename M::value_type>();
+    else if constexpr (requires { std::tuple_size<M>::value; typename M::value_type; })
+        return std::to_string(std::tuple_size<M>::value) + " of " + FieldTypeName<typename M::value_type>();
+    else if constexpr (requires { FieldCodec<M>::What(); FieldCodec<M>::kToObject; })
+        return FieldCodec<M>::kToObject ? "reference to " + FieldCodec<M>::What() + " (object path or {\"template\": name})"
+                                        : "name of a " + FieldCodec<M>::What();
+    else if constexpr (kIsDescribedStruct<M>) {
+        std::string s = "object {";
+        for (std::size_t i = 0; i < StructTypeInfo<M>().fields.size(); ++i)
+            s += (i ? ", " : "") + StructTypeInfo<M>().fields[i]->name();
+        return s + "}";
+    } else return codec::TypeLabel(typeid(M));
+}
 
 template <class S>
 struct RefTraits<S, std::enable_if_t<kIsDescribedStruct<S>>> {

@@ -63,7 +63,8 @@ TEST(AnimatorContent, ATemplateWhoseClipsCallAMissingRelayIsALoadError) {
     bool found = false;
     for (const ContentError& e : lib->errors())
         if (e.file == "templates/Chest.json" && e.pointer == "/components/0/fields/controller" &&
-            e.message.find("clip events have receivers") != std::string::npos)
+            e.message.find("reference \"props/Chest\": no relay on object 'Chest' receives the clip event") !=
+                std::string::npos)
             found = true;
     EXPECT_TRUE(found) << (lib->errors().empty() ? "" : lib->errors()[0].ToString());
 }

@@ -54,7 +54,7 @@ TEST(AnimatorControllerParse, ReportsWhereAndWhyForBadContent) {
              "layers": [ {"states": [ {"name": "S", "clip": "A"} ]} ]})",
          "/clips/A/curves/0/rotation/0/v", "three numbers"},
         {R"({"clips": {"A": {"length": 1, "lenght": 2}}, "layers": [ {"states": [ {"name": "S", "clip": "A"} ]} ]})",
-         "/clips/A/lenght", "unknown field"},
+         "/clips/A/lenght", "unknown field \"lenght\" (fields: length, loop"},
         {R"({"clips": {"Hit/2~b": {"length": 0}}, "layers": [ {"states": [ {"name": "S", "clip": "Hit/2~b"} ]} ]})",
          "/clips/Hit~12~0b/length", "greater than 0"},
         {R"({"clips": {"A": {"length": 1}}, "layers": [ {"states": [ {"name": "S", "clip": "A"} ],

@@ -93,6 +93,8 @@ TEST(AudioAssets, AuthoredClipFieldsReferToSoundsByName) {
     ASSERT_EQ(content->errors().size(), 1u);
     EXPECT_EQ(content->errors()[0].file, "templates/Bad.json");
     EXPECT_EQ(content->errors()[0].pointer, "/components/0/fields/clip");
+    // Named as authors know it, not by the class that holds a rendered clip.
+    EXPECT_EQ(content->errors()[0].message, "dangling reference: no sound named \"Thump\"");
 }
 
 TEST(AudioAssets, ALoadWithACacheFolderHearsWhatALoadWithoutOneHears) {

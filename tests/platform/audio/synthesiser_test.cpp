@@ -126,7 +126,7 @@ TEST(SoundDefinition, ReportsEachProblemWithItsPointer) {
         {"filter without type", R"({ "voices": [ { "wave": "saw", "frequency": 9, "duration": 1, "filter": { "cutoff": 100 } } ] })",
          "/voices/0/filter", "type"},
         {"unknown field", R"({ "voices": [ { "wave": "sine", "frequency": 9, "duration": 1, "volume": 1 } ] })",
-         "/voices/0/volume", "unknown field"},
+         "/voices/0/volume", "unknown field \"volume\" (fields: wave, frequency, slideTo"},
         {"a field named with '~' and '/'", R"({ "voices": [ { "wave": "sine", "frequency": 9, "duration": 1, "vol/ume~": 1 } ] })",
          "/voices/0/vol~1ume~0", "unknown field"},
         {"not an object", R"([1, 2])", "", "object"},

@@ -112,6 +112,53 @@ TEST(TemplateInstancing, ReferencesAreBoundBeforeAnyCreationHookRuns) {
     EXPECT_TRUE(world.Find("Hunter")->attached());
 }
 
+TEST(TemplateInstancing, AMistakeIsToldOnceAndEachFileThatFailsBecauseOfItInOneLine) {
+    // Base has the one mistake; Camp instances it twice and Fort once through Camp. The scene
+    // uses all three: one line for Base's mistake, one for each of Camp, Fort and the scene.
+    auto lib = ContentLibrary::LoadFiles(Files({
+        {"templates/Base.json", R"({"name": "Base", "components": [{"type": "TestUnit", "fields": {"speed": "fast"}}]})"},
+        {"templates/Camp.json", R"({"name": "Camp", "children": [{"template": "Base"}, {"template": "Base"}]})"},
+        {"templates/Fort.json", R"({"name": "Fort", "children": [{"template": "Camp"}]})"},
+        {"templates/Fine.json", R"({"name": "Fine"})"},
+        {"scenes/Main.json", R"({"name": "Main", "objects": [
+            {"template": "Fine"}, {"template": "Fort"}, {"template": "Camp"}, {"template": "Base"}]})"},
+    }));
+    const std::vector<ContentError>& errors = lib->errors();
+    ASSERT_EQ(errors.size(), 4u) << Dump(errors);
+    auto lineOf = [&](const std::string& file) -> const ContentError* {
+        for (const ContentError& e : errors)
+            if (e.file == file) return &e;
+        return nullptr;
+    };
+    ASSERT_TRUE(lineOf("templates/Base.json"));
+    EXPECT_NE(lineOf("templates/Base.json")->message.find("expected a number"), std::string::npos);
+    struct Case {
+        const char* file;
+        const char* pointer; ///< the first use
+        const char* message;
+    };
+    const Case cases[] = {
+        {"templates/Camp.json", "/children/0/template",
+         "template \"Base\" failed to load (2 uses here); caused by the error in templates/Base.json"},
+        // Fort names the root of the trouble, not only the template it instances.
+        {"templates/Fort.json", "/children/0/template",
+         "template \"Camp\" failed to load; caused by the error in templates/Base.json"},
+        {"scenes/Main.json", "/objects/1/template",
+         "template \"Fort\" failed to load, as did 2 others this file uses (3 uses here); caused by the error in "
+         "templates/Base.json"},
+    };
+    for (const Case& c : cases) {
+        const ContentError* e = lineOf(c.file);
+        ASSERT_TRUE(e) << c.file << "\n" << Dump(errors);
+        EXPECT_EQ(e->pointer, c.pointer) << c.file;
+        EXPECT_EQ(e->message, c.message) << c.file;
+        EXPECT_TRUE(e->dependant) << c.file;
+    }
+    EXPECT_FALSE(lineOf("templates/Base.json")->dependant);
+    EXPECT_NE(lib->FindTemplate("Fine"), nullptr);
+    EXPECT_EQ(lib->FindTemplate("Fort"), nullptr);
+}
+
 TEST(TemplateInstancing, InstancingCycleIsAnErrorInEveryFileOnIt) {
     auto lib = ContentLibrary::LoadFiles(Files({
         {"templates/A.json", R"({"name": "A", "children": [{"template": "B"}]})"},

@@ -36,6 +36,14 @@ private:
         bool parsed = false;
         std::size_t errors = 0;
         std::set<std::size_t> dependsOn; ///< files whose failure breaks this one
+        /// Uses of content that failed elsewhere: counted as errors of this file, reported in one
+        /// line that names the files at the root of it, so one mistake is not told once per use.
+        struct Blocked {
+            std::string pointer;
+            std::string message; ///< "template \"A\" failed to load"
+            std::size_t cause;   ///< the file that failed
+        };
+        std::vector<Blocked> blocked;
         bool broken = false;
         // Templates.
         BuildState state = BuildState::NotStarted;
@@ -57,6 +65,11 @@ private:
 
     // ContentLoader.cpp
     void AddError(std::size_t file, std::string pointer, std::string message);
+    /// `file` cannot use `cause`, which failed to load.
+    void AddBlocked(std::size_t file, std::string pointer, std::string message, std::size_t cause);
+    /// The one line for every use in `file` of content that failed: the first use, and the files
+    /// whose own errors are behind it (a dependency of a dependency is followed to its root).
+    ContentError BlockedLine(std::size_t file) const;
     void ReadFiles(const ContentFiles& files);
     void ClassifyAndParse(File& f, const std::string& text);
     /// project.json: layer names, the collision matrix, the build list and tween capacities.
