@@ -4,9 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace br::fuzz {
 
@@ -52,11 +56,31 @@ const ContentFiles& FuzzBase() {
     return base;
 }
 
+/// Where the base's sounds are kept once rendered: without it every run synthesised the music
+/// again, and that, not the input, was nearly all of a run's time. One folder per process, gone at
+/// exit.
+static const std::filesystem::path& ClipCacheFolder() {
+    // Never destroyed: a static path would be gone before the exit handler that removes the
+    // folder gets to read it.
+    static const std::filesystem::path* folder = [] {
+        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            ("br-fuzz-clips-" + std::to_string(::getpid())));
+        std::error_code ec;
+        std::filesystem::create_directories(*p, ec);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ClipCacheFolder(), ignored);
+        });
+        return p;
+    }();
+    return *folder;
+}
+
 void RunContentInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInput input = SplitInput(data, size);
     ContentFiles files = FuzzBase();
     files[input.path] = std::string(input.text);
-    auto lib = ContentLibrary::LoadFiles(files);
+    auto lib = ContentLibrary::LoadFiles(files, {.cacheFolder = ClipCacheFolder()});
     // Instancing what loaded is part of the contract: a scene that loaded cannot fail later.
     World world;
     for (int i = 0; i < lib->sceneCount(); ++i) {
