@@ -46,7 +46,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -105,15 +104,9 @@ std::string Scene() {
 
 /// Every shipped content file, with the bench's scene as the first of the build list.
 ContentFiles ShippedWithScene() {
-    ContentFiles files;
-    const std::filesystem::path root = BR_CONTENT_DIR;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        files[std::filesystem::relative(entry.path(), root).generic_string()] = text.str();
-    }
+    std::vector<ContentError> errors;
+    ContentFiles files = ContentLibrary::ReadFolder(BR_CONTENT_DIR, errors);
+    if (!errors.empty()) throw std::runtime_error("shipped content: " + errors.front().ToString());
     std::string& project = files.at("project.json");
     const std::string list = "\"buildList\": [";
     const std::size_t at = project.find(list);

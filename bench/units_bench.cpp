@@ -152,16 +152,16 @@ struct Battle {
         attack->hitEffectRecipe = &hitRecipe;
         g.SetActive(true);
     }
-    UnitSensor& Sensor(GameObject& unit, const char* name, int foes, const BattleSensor& spec) {
+    UnitSensor& Sensor(GameObject& unit, const char* name, int foes, const BattleSensor& senses) {
         GameObject& s = world->CreateObject(name, &unit.transform());
-        s.transform().localPosition = spec.offset;
+        s.transform().localPosition = senses.offset;
         auto* shape = s.AddComponent<SphereSensorPrimitive>();
-        shape->size = spec.radius;
-        shape->colliderCacheLength = spec.cache;
+        shape->size = senses.radius;
+        shape->colliderCacheLength = senses.cache;
         auto* sensor = s.AddComponent<UnitSensor>();
         sensor->targetLayers = LayerMask{1u << foes};
         sensor->lineOfSightBlockers = LayerMask{1u << bench::kWallLayer};
-        sensor->sortUnitsByDistance = spec.sort;
+        sensor->sortUnitsByDistance = senses.sort;
         return *sensor;
     }
     void Frame() {

@@ -13,8 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
 
 namespace br::game::test {
 namespace {
@@ -44,15 +43,9 @@ constexpr const char* kScene = R"({
 
 /// Every shipped content file, with the trial scene first in the build list.
 ContentFiles ShippedWithTrialScene() {
-    ContentFiles files;
-    const std::filesystem::path root = BR_CONTENT_DIR;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        files[std::filesystem::relative(entry.path(), root).generic_string()] = text.str();
-    }
+    std::vector<ContentError> errors;
+    ContentFiles files = ContentLibrary::ReadFolder(BR_CONTENT_DIR, errors);
+    if (!errors.empty()) throw std::runtime_error("shipped content: " + errors.front().ToString());
     std::string& project = files.at("project.json");
     const std::string list = "\"buildList\": [";
     const std::size_t at = project.find(list);

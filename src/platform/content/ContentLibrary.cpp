@@ -61,16 +61,14 @@ std::unique_ptr<ContentLibrary> ContentLibrary::LoadFiles(const ContentFiles& fi
     return lib;
 }
 
-std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir, const LoadOptions& options) {
+ContentFiles ContentLibrary::ReadFolder(const std::filesystem::path& dir, std::vector<ContentError>& readErrors) {
     namespace fs = std::filesystem;
     ContentFiles files;
-    std::vector<ContentError> readErrors;
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(dir, ec);
     if (ec || !fs::is_directory(root, ec)) {
-        std::unique_ptr<ContentLibrary> lib(new ContentLibrary());
-        lib->errors_.push_back({dir.string(), "", "not a content folder (no such directory)"});
-        return lib;
+        readErrors.push_back({dir.string(), "", "not a content folder (no such directory)"});
+        return files;
     }
     const std::string rootText = root.generic_string() + "/";
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
@@ -102,6 +100,19 @@ std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path
         files[rel] = std::move(text);
     }
     if (ec) readErrors.push_back({"", "", "cannot list the content folder: " + ec.message()});
+    return files;
+}
+
+std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir, const LoadOptions& options) {
+    std::vector<ContentError> readErrors;
+    const ContentFiles files = ReadFolder(dir, readErrors);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::weakly_canonical(dir, ec), ec) || ec) {
+        // Nothing to load: the one error says so, without the ones an empty folder would add.
+        std::unique_ptr<ContentLibrary> lib(new ContentLibrary());
+        lib->errors_ = std::move(readErrors);
+        return lib;
+    }
     auto lib = LoadFiles(files, options);
     lib->errors_.insert(lib->errors_.begin(), readErrors.begin(), readErrors.end());
     return lib;

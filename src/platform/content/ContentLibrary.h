@@ -73,6 +73,10 @@ public:
     /// is a mistake that would otherwise cost gigabytes to parse.
     static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
+    /// The files under `dir` as Load reads them: JSON files with their text, other files known by
+    /// name only; links that lead out, unreadable files and files past kMaxFileBytes are left out
+    /// with an error each. For a caller that adds to a folder's files before loading them.
+    static ContentFiles ReadFolder(const std::filesystem::path& dir, std::vector<ContentError>& errors);
     /// Loads every file under `dir`. Never throws; problems are in errors().
     static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& dir, const LoadOptions& options = {});
     /// The same from files held in memory (tests, the fuzzer).
