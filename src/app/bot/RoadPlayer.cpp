@@ -101,11 +101,11 @@ bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     // A spot the wallet can pay for, near enough.
     if (options_.buy) {
         const auto* wallet = game::CurrencyCanvasController::instance(world_);
-        std::vector<game::BuyableController*> spots;
-        world_.FindObjectsOfType(spots);
+        spots_.clear(); // kept between frames: the bot asks every frame
+        world_.FindObjectsOfType(spots_);
         const game::BuyableController* best = nullptr;
         float bestDistance = options_.reachToBuy;
-        for (const game::BuyableController* s : spots) {
+        for (const game::BuyableController* s : spots_) {
             const float d = glm::length(Flat(s->transform().position() - leader));
             const bool affordable = wallet && wallet->CanSpend(s->cost, s->costType);
             if (affordable && d < bestDistance) {

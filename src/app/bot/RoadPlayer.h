@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace br {
 class ScriptedInputSource;
@@ -29,6 +30,7 @@ class World;
 
 namespace br::game {
 class BaseArena;
+class BuyableController;
 } // namespace br::game
 
 namespace br::app {
@@ -68,6 +70,7 @@ private:
     bool held_ = false;
     std::uint64_t started_ = 0, ended_ = 0;  ///< the arena subscriptions' tokens
     std::string doing_ = "idle";
+    std::vector<game::BuyableController*> spots_; ///< the spots of this frame's look round
 };
 
 } // namespace br::app
