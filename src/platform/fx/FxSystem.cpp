@@ -1,5 +1,7 @@
 #include "platform/fx/FxSystem.h"
 
+#include "platform/fx/GroundDisc.h"
+
 #include "platform/content/AssetKinds.h"
 #include "platform/core/Reflection.h"
 #include "platform/fx/ParticleSystem.h"
@@ -36,6 +38,7 @@ void RegisterFxTypes() {
     r.Register<Renderer>();
     r.Register<TrailRenderer>();
     r.Register<SceneSky>();
+    r.Register<GroundDisc>();
     AssetKinds::RegisterDescribed<SkyMaterial>("skies");
 }
 

@@ -17,6 +17,7 @@ namespace br {
 
 class Canvas;
 class GameObject;
+class GeneratedMesh;
 class ParticleSystem;
 class Renderer;
 class RenderSettings;
@@ -56,7 +57,8 @@ public:
 private:
     struct Mapper;
     void Visit(GameObject& object, const glm::mat4& parentToWorld, bool insideCanvas, DrawList& out);
-    void AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, DrawList& out);
+    void AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, const GeneratedMesh* generated,
+                     DrawList& out);
     void AddParticles(const ParticleSystem& system, const glm::vec4& tint, float softness, bool additive, DrawList& out);
     void AddTrail(const TrailRenderer& trail, const glm::vec3& head, DrawList& out);
     void AddCanvas(const Canvas& canvas, DrawList& out);
