@@ -1,6 +1,7 @@
 #include "platform/fx/FxSystem.h"
 
 #include "platform/fx/GroundDisc.h"
+#include "platform/fx/WaterSurface.h"
 
 #include "platform/content/AssetKinds.h"
 #include "platform/core/Reflection.h"
@@ -39,6 +40,7 @@ void RegisterFxTypes() {
     r.Register<TrailRenderer>();
     r.Register<SceneSky>();
     r.Register<GroundDisc>();
+    r.Register<WaterSurface>();
     AssetKinds::RegisterDescribed<SkyMaterial>("skies");
 }
 
