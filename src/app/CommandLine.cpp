@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/content/ContentLibrary.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -109,16 +111,22 @@ CLI::Validator Check(Refusal& refusal, std::string option, std::string allowed, 
 /// scene's "name" (its file's stem when the file cannot be read). Empty when there is no build list.
 std::vector<std::string> SceneNames(const std::filesystem::path& contentDir) {
     std::vector<std::string> names;
-    std::ifstream project(contentDir / "project.json");
-    const nlohmann::json p = nlohmann::json::parse(project, nullptr, false);
+    // Read as the loader reads it, so a folder laid over a base lists the base's scenes where it
+    // keeps them and its own where it replaces them.
+    std::vector<ContentError> ignored;
+    const ContentFiles files = ContentLibrary::ReadFolder(contentDir, ignored);
+    const auto project = files.find("project.json");
+    if (project == files.end()) return names;
+    const nlohmann::json p = nlohmann::json::parse(project->second, nullptr, false);
     if (p.is_discarded() || !p.is_object() || !p.contains("buildList") || !p["buildList"].is_array()) return names;
     for (const auto& entry : p["buildList"]) {
         const std::string file = entry.is_string() ? entry.get<std::string>() : std::string{};
         std::string name = std::filesystem::path(file).stem().string();
-        std::ifstream scene(contentDir / file);
-        const nlohmann::json s = nlohmann::json::parse(scene, nullptr, false);
-        if (!s.is_discarded() && s.is_object() && s.contains("name") && s["name"].is_string())
-            name = s["name"].get<std::string>();
+        if (const auto scene = files.find(file); scene != files.end()) {
+            const nlohmann::json s = nlohmann::json::parse(scene->second, nullptr, false);
+            if (!s.is_discarded() && s.is_object() && s.contains("name") && s["name"].is_string())
+                name = s["name"].get<std::string>();
+        }
         names.push_back(name.empty() ? "(unnamed)" : name);
     }
     return names;
