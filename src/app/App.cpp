@@ -66,17 +66,6 @@ struct Pace {
     static double Speed(double game, double wall) { return wall > 0.0 ? game / wall : 0.0; }
 };
 
-/// The exit code of a finished bot run: scripts tell a lost level from a stuck one.
-int BotExitCode(RunWatch::Result r) {
-    switch (r) {
-    case RunWatch::Result::Won: return 0;
-    case RunWatch::Result::Stuck: return 3;
-    case RunWatch::Result::Lost: return 4;
-    case RunWatch::Result::Playing: break;
-    }
-    return 5;
-}
-
 /// The bot run's last line, one a script can split on spaces and '=':
 /// "bot: result=won game_time=84.30 wall=1.92 speed=43.9x deaths=0 purchases=2 ...".
 void PrintBotResult(const RunWatch& watch, double gameTime, double wallSeconds, const Pace& pace) {
@@ -206,7 +195,7 @@ int RunHeadless(Options o, const std::string& note = {}) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (watch->result() == RunWatch::Result::Stuck) PrintStuck(world, *watch, session.trace());
     PrintBotResult(*watch, world.time().time, wall, pace);
-    return BotExitCode(watch->result());
+    return RunWatch::ExitCode(watch->result());
 }
 
 /// The run's exit code, or 130 and a word when Ctrl-C ended it (the session closed in order).
