@@ -106,8 +106,9 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     const ProjectSettings& project = content_->project();
     StandardServiceOptions services;
 
-    // A played timeline stands in for the front end's pointer, on a screen the front end's size.
-    const bool scripted = o.inputFile.has_value() || devices.pointer == nullptr;
+    // A played timeline or the bot stands in for the front end's pointer, on a screen the front
+    // end's size.
+    const bool scripted = o.inputFile.has_value() || o.bot || devices.pointer == nullptr;
     pointer_ = devices.pointer ? std::make_unique<ScriptedInputSource>(devices.pointer->screenSize())
                                : std::make_unique<ScriptedInputSource>();
     services.input = scripted ? pointer_.get() : devices.pointer;
@@ -243,6 +244,9 @@ void GameSession::TraceEvents() {
         combat->ProjectileHit.Subscribe([this](game::ProjectilePoolable& p, game::UnitCore& u, float damage) {
             trace_.Write("Projectile", {{"projectile", p.gameObject().name}, {"unit", u.gameObject().name},
                                         {"damage", damage}, {"hp", u.currentHP}});
+        });
+        combat->SkillshotReleased.Subscribe([this](GameObject& owner, const glm::vec3& point) {
+            trace_.Write("Skillshot", {{"owner", owner.name}, {"point", {point.x, point.y, point.z}}});
         });
     }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
