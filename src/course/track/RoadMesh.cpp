@@ -57,6 +57,27 @@ std::vector<Section> Sections(const SmoothPath& course, float step) {
     return out;
 }
 
+/// Straight sections `runOut` on past both ends, along each end's heading, about `step` apart.
+void RunOut(std::vector<Section>& sections, float runOut, float step) {
+    if (runOut <= 0.0f || sections.empty()) return;
+    const int count = std::max(1, static_cast<int>(std::ceil(runOut / step)));
+    const float spacing = runOut / static_cast<float>(count);
+    auto heading = [](const Section& s) { return glm::vec3(-s.right.z, 0.0f, s.right.x); };
+    std::vector<Section> out;
+    out.reserve(sections.size() + 2 * static_cast<std::size_t>(count));
+    const Section first = sections.front(), last = sections.back();
+    for (int k = count; k >= 1; --k) {
+        const float d = spacing * static_cast<float>(k);
+        out.push_back({first.centre - heading(first) * d, first.right, first.distance - d});
+    }
+    out.insert(out.end(), sections.begin(), sections.end());
+    for (int k = 1; k <= count; ++k) {
+        const float d = spacing * static_cast<float>(k);
+        out.push_back({last.centre + heading(last) * d, last.right, last.distance + d});
+    }
+    sections = std::move(out);
+}
+
 /// Adds quad a b c d (in order round it), turned to face up.
 void UpQuad(MeshData& m, std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
     const glm::vec3 pa = m.vertices[a].position, pb = m.vertices[b].position, pc = m.vertices[c].position;
@@ -72,6 +93,7 @@ void RoadMesh::Describe(TypeBuilder<RoadMesh>& t) {
     t.Field("verge", &RoadMesh::verge).Range(0.0, 50.0);
     t.Field("step", &RoadMesh::step).Range(0.1, 50.0);
     t.Field("lift", &RoadMesh::lift).Range(0.0, 1.0);
+    t.Field("runOut", &RoadMesh::runOut).Range(0.0, 500.0);
     t.Field("surfaceColor", &RoadMesh::surfaceColor);
     t.Field("vergeColor", &RoadMesh::vergeColor);
 }
@@ -92,10 +114,12 @@ void RoadMesh::OnStart() {
 void RoadMesh::BuildAlong(const SmoothPath& course) {
     float spacing = std::max(step, 0.1f);
     // A very long road gets fewer sections rather than more vertices than 16-bit indices reach.
-    std::vector<Section> sections = Sections(course, spacing);
-    while (static_cast<int>(sections.size()) > kMaxSections) {
-        spacing *= 1.5f;
+    std::vector<Section> sections;
+    for (;;) {
         sections = Sections(course, spacing);
+        RunOut(sections, runOut, spacing);
+        if (static_cast<int>(sections.size()) <= kMaxSections) break;
+        spacing *= 1.5f;
     }
     const glm::mat4 toLocal = glm::inverse(transform().localToWorld());
     const float half = width * 0.5f;

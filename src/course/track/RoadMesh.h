@@ -5,6 +5,8 @@
 // A level designer moves the track's waypoints and the road moves with them.
 //
 // - The path is `path` when set, else the level's main road (the LevelTrackManager's path).
+// - The road runs on `runOut` units past each end of the path, straight along the end's heading,
+//   so where the course starts and ends the camera sees it go on out of the picture.
 // - Cross sections every `step` units of arc length, both ends included; the verge's outer edge
 //   wobbles a little (at most kVergeWobble) so the road reads as trodden earth, not a ribbon.
 // - Vertices are local to this object; colours are the vertex colours (the renderer's colour,
@@ -31,6 +33,7 @@ public:
     float verge = 1.0f;               ///< world units of verge each side of it [0, 50]
     float step = 1.5f;                ///< world units of arc length between cross sections [0.1, 50]
     float lift = 0.03f;               ///< world units above the path (over the ground) [0, 1]
+    float runOut = 0.0f;              ///< world units the road goes on past each end [0, 500]
     glm::vec4 surfaceColor{0.85f, 0.78f, 0.59f, 1.0f};
     glm::vec4 vergeColor{0.61f, 0.6f, 0.37f, 1.0f};
 

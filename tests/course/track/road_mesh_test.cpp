@@ -94,6 +94,23 @@ TEST(RoadMeshTest, MovingAWaypointMovesTheRoad) {
     EXPECT_GT(moved, 5.0f);
 }
 
+TEST(RoadMeshTest, RunsOnStraightPastBothEnds) {
+    Road r;
+    r.road->runOut = 12.0f;
+    r.road->BuildAlong(*r.course);
+    const glm::vec3 start = r.course->EvaluatePosition(0.0f), end = r.course->EvaluatePosition(r.course->maxPosition());
+    const glm::vec3 backwards = -glm::normalize(r.course->EvaluateTangent(0.0f));
+    const glm::vec3 onwards = glm::normalize(r.course->EvaluateTangent(r.course->maxPosition()));
+    float before = 0.0f, after = 0.0f;
+    for (const MeshVertex& v : r.road->mesh()->vertices) {
+        const glm::vec3 p = r.ToWorld(v.position);
+        before = std::max(before, glm::dot(p - start, backwards));
+        after = std::max(after, glm::dot(p - end, onwards));
+    }
+    EXPECT_NEAR(before, 12.0f, 0.05f);
+    EXPECT_NEAR(after, 12.0f, 0.05f);
+}
+
 TEST(RoadMeshTest, APathOfOnePointBuildsNoRoad) {
     Road r;
     r.course->waypoints.resize(1);
