@@ -222,6 +222,12 @@ TEST_P(PictureTest, AGroundDiscMeltsIntoTheHorizonWhereAPlateShowsItsEdge) {
     Shoot("ground-disc");
     EXPECT_LT(LargestStepUpColumn(pixels, kSize.x / 2), 0.12f) << "ground to sky in a gentle gradient";
     EXPECT_GT(Pixel({160, 5}).g, Pixel({160, 5}).r + 0.1f) << "still green ground at the bottom";
+
+    // Once nothing draws it (its scene gone), the upload is let go after a few seconds.
+    EXPECT_EQ(gl->generatedMeshesHeld(), 1u);
+    disc.SetActive(false);
+    for (int frame = 0; frame < 320; ++frame) render->RenderNow();
+    EXPECT_EQ(gl->generatedMeshesHeld(), 0u);
 }
 
 TEST_P(PictureTest, BatchingKeepsThePictureAndCutsTheDraws) {
