@@ -1,5 +1,6 @@
 // The shipped road levels' scenery seen from every pose the game's camera takes while the road
-// player plays them: the road lies along the very path the camera follows, and the ground never
+// player plays them (and the home menu's, where nobody plays): the road lies along the very path
+// it is built from (the camera's track in a level), and the ground never
 // ends in view: the far plane never cuts ground that has not yet melted into the horizon, and
 // wherever the camera looks during play the ground is still its own colour.
 #include "app/GameSession.h"
@@ -48,14 +49,16 @@ TEST_P(SceneryTest, TheRoadFollowsTheTrackAndTheGroundNeverEndsInAnyCameraPose) 
     testing::internal::CaptureStdout();
     ASSERT_TRUE(session.Start(o, err)) << err.str();
     World& world = session.world();
+    const bool level = GetParam() != 13; // home: a still menu camera over a road of its own
     RoadPlayer player(world, session.pointer(), {.buy = true});
     double endedAt = -1.0; // the win camera's pose counts too: play on a little past the end
-    if (auto* level = world.service<game::LevelEvents>())
-        level->LevelEnded.Subscribe([&](bool) { endedAt = world.time().time; });
+    if (auto* events = world.service<game::LevelEvents>())
+        events->LevelEnded.Subscribe([&](bool) { endedAt = world.time().time; });
     std::vector<Pose> poses;
     std::vector<Camera*> cameras;
-    for (int frame = 0; frame < 60 * 600 && (endedAt < 0.0 || world.time().time < endedAt + 3.0); ++frame) {
-        player.Step();
+    const int frames = level ? 60 * 600 : 120;
+    for (int frame = 0; frame < frames && (endedAt < 0.0 || world.time().time < endedAt + 3.0); ++frame) {
+        if (level) player.Step();
         world.Step(1.0f / 60.0f);
         if (frame % 20 != 0) continue;
         cameras.clear();
@@ -65,7 +68,7 @@ TEST_P(SceneryTest, TheRoadFollowsTheTrackAndTheGroundNeverEndsInAnyCameraPose) 
                 poses.push_back({c->transform().position(), c->transform().rotation(), c->fieldOfView, c->farClipPlane});
     }
     testing::internal::GetCapturedStdout();
-    ASSERT_GT(poses.size(), 50u);
+    ASSERT_GT(poses.size(), level ? 50u : 5u);
 
     // The road: every vertex (short of the run-out past the ends) within its half-width and
     // verge of the track the camera follows.
@@ -73,9 +76,15 @@ TEST_P(SceneryTest, TheRoadFollowsTheTrackAndTheGroundNeverEndsInAnyCameraPose) 
     world.FindObjectsOfType(roads);
     ASSERT_EQ(roads.size(), 1u);
     ASSERT_TRUE(roads[0]->mesh());
-    const auto* track = game::LevelTrackManager::instance(world);
-    ASSERT_TRUE(track && track->path.get());
-    const SmoothPath& path = *track->path.get();
+    const SmoothPath* followed = roads[0]->path.get();
+    if (level) {
+        const auto* track = game::LevelTrackManager::instance(world);
+        ASSERT_TRUE(track && track->path.get());
+        EXPECT_TRUE(!followed || followed == track->path.get()) << "a level's road is its track";
+        followed = track->path.get();
+    }
+    ASSERT_NE(followed, nullptr);
+    const SmoothPath& path = *followed;
     const float reach = roads[0]->width * 0.5f + roads[0]->verge + game::RoadMesh::kVergeWobble + 0.05f;
     int alongside = 0;
     for (const MeshVertex& v : roads[0]->mesh()->vertices) {
@@ -118,11 +127,12 @@ TEST_P(SceneryTest, TheRoadFollowsTheTrackAndTheGroundNeverEndsInAnyCameraPose) 
                 }
         }
     }
-    EXPECT_GT(looked, 50);
+    EXPECT_GT(looked, level ? 50 : 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(RoadLevels, SceneryTest, ::testing::Values(2, 3),
-                         [](const ::testing::TestParamInfo<int>& p) { return p.param == 2 ? "Tutorial" : "Level1"; });
+INSTANTIATE_TEST_SUITE_P(Shipped, SceneryTest, ::testing::Values(2, 3, 13), [](const ::testing::TestParamInfo<int>& p) {
+    return p.param == 2 ? "Tutorial" : (p.param == 3 ? "Level1" : "Home");
+});
 
 } // namespace
 } // namespace br::app
