@@ -102,19 +102,24 @@ TEST_F(SceneryKitTest, ALitTorchBurnsAnUnlitOneDoesNotAndWaterDrifts) {
     GameObject& lit = world.Instantiate(*lib->FindTemplate("props/Torch"));
     GameObject& unlit = world.Instantiate(*lib->FindTemplate("props/TorchUnlit"));
     GameObject& water = world.Instantiate(*lib->FindTemplate("props/Water"));
+    auto* current = water.GetComponentInChildren<WaterSurface>();
+    ASSERT_NE(current, nullptr);
+    const Transform& flowing = current->transform();
+    ASSERT_NE(&flowing, &water.transform()) << "the river's surface and banks stay where they are";
     std::vector<glm::vec3> before;
-    for (const Transform* child : water.transform().children()) before.push_back(child->localPosition);
+    for (const Transform* child : flowing.children()) before.push_back(child->localPosition);
+    const glm::vec3 surfaceAt = water.transform().Find("Surface")->position();
     for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
     auto* embers = lit.GetComponentInChildren<ParticleSystem>();
     ASSERT_NE(embers, nullptr);
     EXPECT_GT(embers->particleCount(), 0);
     EXPECT_EQ(unlit.GetComponentInChildren<ParticleSystem>(), nullptr);
-    ASSERT_NE(water.GetComponent<WaterSurface>(), nullptr);
     int moved = 0;
     std::size_t i = 0;
-    for (const Transform* child : water.transform().children())
+    for (const Transform* child : flowing.children())
         moved += glm::distance(child->localPosition, before[i++]) > 0.3f ? 1 : 0;
     EXPECT_GE(moved, 10) << "the ripples and leaves drift downstream";
+    EXPECT_EQ(water.transform().Find("Surface")->position(), surfaceAt);
 }
 
 } // namespace
