@@ -517,6 +517,7 @@ GALLERY = [
     ("Bush", 21, -7, 0), ("Fence", 21.5, 6.5, 0), ("Fence", 24.8, 6.5, 0), ("Rock", 26, -7, 0),
     ("Ruin", 33, -9.5, 90), ("Water", 36, 17, 0), ("Bridge", 36, 17, 90), ("Pillar", 40, -8, 0),
     ("BrokenPillar", 46, -8, 0), ("Cliff", 50, 13, 90), ("BannerBlue", 52, -6.5, 0),
+    ("SnowyPine", 56, 7.5, 0), ("DeadTree", 58, -7.5, 0), ("Sandstone", 61, 7, 0),
 ]
 
 
@@ -548,7 +549,7 @@ def showcase(view):
     site = at_distance(wps, 80)
     c = curve_point(wps, site)
     clearings = [((c[0], c[2]), CLEARING_RADIUS)]
-    gap = [((0.0, 25.0), 34.0)]  # keep the gallery clear of the level's own rows
+    gap = [((2.0, 31.0), 40.0)]  # keep the gallery clear of the level's own rows
     props = (bounding_props(wps, clearings, gap, rng) + far_props(wps, clearings, random.Random("kit far"))
              + entrance_torches(wps, [site], clearings))
     arena = marker("Arena", wps, site)

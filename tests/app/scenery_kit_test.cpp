@@ -35,7 +35,8 @@ const Prop kKit[] = {
     {"Rock", 1.2f, true},        {"Cliff", 5.0f, true},     {"Fence", 1.2f, true},        {"Ruin", 2.4f, true},
     {"Pillar", 4.0f, true},      {"BrokenPillar", 1.8f, true}, {"Bridge", 1.5f, false},   {"Banner", 4.5f, true},
     {"BannerBlue", 4.5f, true},  {"Torch", 2.5f, true},     {"TorchUnlit", 2.0f, true},   {"Crate", 1.2f, true},
-    {"Barrel", 1.4f, true},      {"Water", 0.0f, false},
+    {"Barrel", 1.4f, true},      {"Water", 0.0f, false},    {"SnowyPine", 5.0f, true},    {"DeadTree", 4.0f, true},
+    {"Sandstone", 2.0f, true},
 };
 
 struct SceneryKitTest : ::testing::Test {
