@@ -1,5 +1,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/core/Reflection.h"
+#include "platform/fx/GeneratedMesh.h"
 #include "platform/fx/GroundDisc.h"
 #include "platform/fx/Renderer.h"
 #include "platform/fx/Sky.h"
@@ -186,6 +188,41 @@ TEST_P(PictureTest, ScreenSpaceImagesDrawOnTopWithTheirFill) {
     EXPECT_GT(Pixel({30, 20}).g, 0.95f);
     EXPECT_LT(Pixel({30, 20}).b, 0.05f);
     EXPECT_LT(Pixel({90, 20}).g + 0.2f, 1.0f + Pixel({90, 20}).b) << "past the fill the scene shows";
+}
+
+/// Two flat strips side by side on the ground, left one red, right one blue, in vertex colours.
+class Stripes final : public GeneratedMesh {
+    BR_COMPONENT(Stripes)
+public:
+    static void Describe(TypeBuilder<Stripes>&) {}
+    void Make() {
+        auto mesh = std::make_shared<MeshData>();
+        const glm::vec3 up{0, 1, 0};
+        for (const auto& [x0, colour] : {std::pair{-1.5f, glm::vec4(1, 0, 0, 1)}, std::pair{0.0f, glm::vec4(0, 0, 1, 1)}}) {
+            const auto base = static_cast<std::uint16_t>(mesh->vertices.size());
+            for (const glm::vec2 corner : {glm::vec2(0, -1), glm::vec2(1.5f, -1), glm::vec2(1.5f, 1), glm::vec2(0, 1)})
+                mesh->vertices.push_back({{x0 + corner.x, 0.05f, corner.y - 2.0f}, up, up, colour});
+            // Counter-clockwise seen from above.
+            mesh->indices.insert(mesh->indices.end(), {base, static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1),
+                                                      base, static_cast<std::uint16_t>(base + 3), static_cast<std::uint16_t>(base + 2)});
+        }
+        SetMesh(std::move(mesh));
+    }
+};
+
+TEST_P(PictureTest, AGeneratedMeshDrawsInItsVertexColoursTimesTheRenderersColour) {
+    boxRenderer->gameObject().SetActive(false);
+    GameObject& o = world.CreateObject("Stripes");
+    o.AddComponent<Renderer>()->color = {1, 1, 0.5f, 1}; // halves the blue
+    o.AddComponent<Stripes>()->Make();
+    Shoot("stripes");
+    const glm::vec3 left = PixelAt({-0.75f, 0.05f, -2.0f}), right = PixelAt({0.75f, 0.05f, -2.0f});
+    EXPECT_GT(left.r, 0.6f);
+    EXPECT_LT(left.g + left.b, 0.1f);
+    EXPECT_LT(right.r + right.g, 0.1f);
+    EXPECT_GT(right.b, 0.3f);
+    EXPECT_LT(right.b, 0.6f) << "the renderer's colour multiplies the vertex colour";
+    EXPECT_EQ(render->lastDrawCalls(), 3) << "sky, ground, the strips in one call";
 }
 
 /// The largest change between neighbouring rows of one column, bottom to top.
