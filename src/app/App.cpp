@@ -99,6 +99,7 @@ bool PrepareReplay(Options& o, Recording& recording) {
     o.seed = recording.seed;
     o.scene = recording.scene;
     o.timestep = recording.timestep;
+    if (recording.settings) o.startSettings = recording.settings;
     const std::string content = ContentHash(o.contentDir);
     if (content == recording.contentHash) return true;
     std::cerr << "bannerroad: the recording was made with other content (hash " << recording.contentHash
@@ -135,7 +136,7 @@ int RunHeadless(Options o, const std::string& note = {}) {
             std::cerr << "bannerroad: " << error << "\n";
             return 1;
         }
-        writer.Header(o.seed, world.activeSceneIndex(), o.timestep, ContentHash(o.contentDir));
+        writer.Header(o.seed, world.activeSceneIndex(), o.timestep, ContentHash(o.contentDir), session.startSettings());
         hasher = std::make_unique<StateHasher>(world);
         play.heard = [&writer](const RecordedInput& i) { writer.Input(i); };
     }

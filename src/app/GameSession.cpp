@@ -31,6 +31,7 @@
 #include "platform/services/AnalyticsSettings.h"
 #include "platform/services/ConsoleLog.h"
 #include "platform/services/HeadlessHaptics.h"
+#include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SettingsStore.h"
 
 #include <algorithm>
@@ -70,7 +71,13 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
         return false;
     }
 
-    store_ = OpenSettingsStore(dataDir, err);
+    if (o.startSettings) {
+        auto memory = std::make_unique<MemorySettingsStore>();
+        for (const auto& [key, value] : *o.startSettings) memory->SetInt(key, value);
+        store_ = std::move(memory);
+    } else {
+        store_ = OpenSettingsStore(dataDir, err);
+    }
 
     // The bot's run says its last events when it stops, with or without a trace file.
     if (o.bot) trace_.KeepRecent(kRecentTraceLines);
@@ -88,6 +95,7 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     // As the menu stores it: every scene from the first reads it from the settings.
     if (o.difficulty) game::SetStoredDifficulty(*world_, static_cast<game::Difficulty>(*o.difficulty));
 
+    startSettings_ = store_->AllValues();
     const int first = o.scene.value_or(0);
     if (first >= world_->sceneCount()) {
         err << "bannerroad: scene " << first << " is not in the build list (" << world_->sceneCount() << " scenes)\n";
