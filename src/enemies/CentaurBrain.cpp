@@ -134,6 +134,10 @@ void CentaurBrain::OnStompRecover() { Recover(); }
 void CentaurBrain::Recover() {
     blockSensing = false;
     attacking = false;
+    // The search that resumes finds the same unit and so announces nothing: without this the
+    // centaur would never face its target again, and one that stood beside it would wait there
+    // for good, neither in front to strike nor far enough to walk.
+    if (UnitMover* legs = mover.get(); legs && sensedTarget) legs->lookTarget = &sensedTarget->gameObject();
 }
 
 void CentaurBrain::HitEffectAt(const UnitCore& unit) {

@@ -12,7 +12,7 @@
 // - The clips time the sweep and the stomp: the animation relays (CentaurAnimationEvents) call
 //   OnSweepBegin / OnSweepEnd / OnSweepRecover, OnStomp / OnStompRecover and OnThrow. From the
 //   choice of a sweep or a stomp until its recover event the centaur stands, does not turn, and
-//   keeps its target (sensing blocked).
+//   keeps its target (sensing blocked); on recovering it turns toward that target again.
 // - A sweep hurts each unit once, however long it stays in the sweep's reach; a stomp hurts
 //   whoever is in reach at the moment it lands.
 // - A throw aims for glaiveThrowDelay seconds, the telegraph easing after the target (dt × kAimRate

@@ -226,9 +226,11 @@ TEST_F(CentaurTest, ASweepHurtsEachUnitOnceWhileItRunsAndTheRecoverLetsTheCentau
     EXPECT_TRUE(c.brain->attacking);
     Frames(2);
     EXPECT_TRUE(c.brain->sensingBlocked()) << "it waits for the recover";
+    EXPECT_EQ(c.object().GetComponent<UnitMover>()->lookTarget.get(), nullptr);
     c.clip->OnSweepRecover();
     EXPECT_FALSE(c.brain->attacking);
     EXPECT_FALSE(c.brain->sensingBlocked());
+    EXPECT_EQ(c.object().GetComponent<UnitMover>()->lookTarget.get(), &first.gameObject()) << "it faces its target again";
 }
 
 TEST_F(CentaurTest, AStompHurtsWhoeverIsInReachAtTheMomentItLands) {
