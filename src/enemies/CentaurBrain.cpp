@@ -207,6 +207,7 @@ void CentaurBrain::OnGlaiveReturned(GlaivePoolable& glaive) {
     hasGlaive = true;
     if (GameObject* inHand = glaiveTransform.get()) inHand->SetActive(true);
     lastGlaive = nullptr;
+    if (combatEvents_) combatEvents_->GlaiveCaught.Raise(gameObject());
 }
 
 } // namespace br::game

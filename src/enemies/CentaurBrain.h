@@ -114,7 +114,7 @@ public:
     void OnStompRecover();
     void OnThrow();
 
-    /// The thrown glaive's ReturnedEvent: back in hand.
+    /// The thrown glaive's ReturnedEvent: back in hand (announced as CombatEvents::GlaiveCaught).
     void OnGlaiveReturned(GlaivePoolable& glaive);
     /// Ends a throw: target forgotten (picked again at the next search), aiming over, the agent
     /// stopped, sensing unblocked.

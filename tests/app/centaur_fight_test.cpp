@@ -1,7 +1,7 @@
 // The shipped centaur before a party of the shipped warrior and ranger, on Easy (a fresh player),
 // headless: it throws its glaive at the warrior through its telegraph, the glaive cuts the warrior
-// where the telegraph lay and flies back into the hand; with the glaive away it stomps, and with it
-// back in hand it sweeps. The centaur is given 60 health so that it lives through all three.
+// where the telegraph lay and flies back into the hand (the trace's "GlaiveCaught"); with the
+// glaive away it stomps, and with it back in hand it sweeps. The centaur is given 60 health so that it lives through all three.
 #include "app/GameSession.h"
 
 #include "enemies/CentaurBrain.h"
@@ -130,6 +130,18 @@ TEST_F(CentaurFight, TheCentaurThrowsStompsAndSweepsAndItsGlaiveComesBackToItsHa
             l["t"].get<double>() < backInHand.front())
             cuts += l["amount"].get<double>() == 1.0;
     EXPECT_GE(cuts, 2) << "it spun at the warrior for a second";
+
+    // The trace tells the catch, after the throw, in the frame the glaive was seen back in hand.
+    const nlohmann::json* caught = nullptr;
+    for (const auto& l : trace)
+        if (l["type"] == "GlaiveCaught") {
+            caught = &l;
+            break;
+        }
+    ASSERT_NE(caught, nullptr);
+    EXPECT_EQ((*caught)["owner"], "Centaur");
+    EXPECT_GT((*caught)["t"].get<double>(), released);
+    EXPECT_NEAR((*caught)["t"].get<double>(), backInHand.front(), 1e-6);
 
     const auto stomps = BlowsWith(trace, "CentaurStomp");
     ASSERT_FALSE(stomps.empty()) << "a stomp hurt a hero";

@@ -262,9 +262,15 @@ TEST_F(CentaurTest, TheThrowTrailsTheTargetThenReleasesTheGlaiveAtTheTelegraphAn
     TestCentaur c = Centaur();
     UnitCore& hero = HeroAt("Hero", 6.0f, 0.0f, 1000.0f);
     std::vector<glm::vec3> released;
+    int caught = 0;
     world->service<CombatEvents>()->SkillshotReleased.Subscribe([&](GameObject& owner, const glm::vec3& point) {
         EXPECT_EQ(&owner, &c.object());
         released.push_back(point);
+    });
+    world->service<CombatEvents>()->GlaiveCaught.Subscribe([&](GameObject& owner) {
+        EXPECT_EQ(&owner, &c.object());
+        EXPECT_TRUE(c.brain->hasGlaive);
+        ++caught;
     });
     const float dt = 0.0625f; // sixteen frames of aiming
     Frames(1, dt);
@@ -317,6 +323,7 @@ TEST_F(CentaurTest, TheThrowTrailsTheTargetThenReleasesTheGlaiveAtTheTelegraphAn
 
     while (glaive->flying() && world->time().time < 10.0) world->Step(dt);
     EXPECT_TRUE(glaive->insidePool);
+    EXPECT_EQ(caught, 1);
     EXPECT_TRUE(c.brain->hasGlaive);
     EXPECT_TRUE(c.inHand->activeSelf());
     EXPECT_EQ(c.brain->lastGlaive.get(), nullptr);
