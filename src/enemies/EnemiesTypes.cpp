@@ -2,9 +2,12 @@
 
 #include "enemies/EnemyBrain.h"
 #include "enemies/EnemyPulser.h"
+#include "enemies/GolemBrain.h"
 #include "enemies/IceQuakeSlow.h"
 #include "enemies/NPCAnimator.h"
 #include "enemies/PatrolController.h"
+#include "enemies/ScorpioBrain.h"
+#include "enemies/ScorpioPoison.h"
 #include "enemies/WaypointController.h"
 #include "platform/core/Reflection.h"
 
@@ -18,6 +21,9 @@ void RegisterEnemiesTypes() {
     r.Register<EnemyPulser>();
     r.Register<NPCAnimator>();
     r.Register<IceQuakeSlow>();
+    r.Register<GolemBrain>();
+    r.Register<ScorpioBrain>();
+    r.Register<ScorpioPoison>();
 }
 
 } // namespace br::game
