@@ -2,6 +2,7 @@
 
 #include "enemies/EnemyBrain.h"
 #include "enemies/EnemyPulser.h"
+#include "enemies/GolemAnimator.h"
 #include "enemies/GolemBrain.h"
 #include "enemies/IceQuakeSlow.h"
 #include "enemies/NPCAnimator.h"
@@ -22,6 +23,7 @@ void RegisterEnemiesTypes() {
     r.Register<NPCAnimator>();
     r.Register<IceQuakeSlow>();
     r.Register<GolemBrain>();
+    r.Register<GolemAnimator>();
     r.Register<ScorpioBrain>();
     r.Register<ScorpioPoison>();
 }
