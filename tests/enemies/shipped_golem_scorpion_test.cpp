@@ -80,6 +80,11 @@ TEST_F(ShippedGolemAndScorpion, TheGolemLiftsItsRockOverAGrowingDiscTheSizeOfIts
     ASSERT_TRUE(attack->charging()) << "a hero 6.5 away is within its reach";
     ASSERT_EQ(PoolOf("Skillshot").actives.size(), 1u);
     auto* indicator = static_cast<SkillshotPoolable*>(PoolOf("Skillshot").actives.front());
+    // Whatever keeps out of telegraphs finds the live ones as the active indicators of the world:
+    // the pooled copies waiting inside are inactive.
+    std::vector<SkillshotPoolable*> live;
+    world->FindObjectsOfType(live);
+    EXPECT_EQ(live, std::vector<SkillshotPoolable*>{indicator});
     Frames(6, kDt);
     EXPECT_TRUE(animator->IsInState(0, "Charge"));
     EXPECT_NEAR(held->localScale.x, 1.0f, 1e-3f) << "the rock is up while it charges";
