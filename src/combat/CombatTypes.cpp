@@ -3,6 +3,7 @@
 #include "combat/DoubleSweepMeleeAttack.h"
 #include "combat/EventRangedAttack.h"
 #include "combat/GlaivePoolable.h"
+#include "combat/GolemSkillshot.h"
 #include "combat/HarpieAttack.h"
 #include "combat/MeleeAttack.h"
 #include "combat/ProjectilePoolable.h"
@@ -31,6 +32,7 @@ void RegisterCombatTypes() {
     r.Register<RicochetProjectilePoolable>();
     r.Register<SkillshotPoolable>();
     r.Register<GlaivePoolable>();
+    r.Register<GolemSkillshot>();
     r.Register<T3WarriorAnimationEvents>();
     r.Register<T3WizardAnimationEvents>();
     auto& events = AnimationEventRegistry::Get();

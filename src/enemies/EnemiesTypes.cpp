@@ -5,9 +5,13 @@
 #include "enemies/CentaurBrain.h"
 #include "enemies/EnemyBrain.h"
 #include "enemies/EnemyPulser.h"
+#include "enemies/GolemAnimator.h"
+#include "enemies/GolemBrain.h"
 #include "enemies/IceQuakeSlow.h"
 #include "enemies/NPCAnimator.h"
 #include "enemies/PatrolController.h"
+#include "enemies/ScorpioBrain.h"
+#include "enemies/ScorpioPoison.h"
 #include "enemies/WaypointController.h"
 #include "platform/anim/AnimationEvents.h"
 #include "platform/core/Reflection.h"
@@ -26,6 +30,10 @@ void RegisterEnemiesTypes() {
     r.Register<CentaurAnimator>();
     r.Register<CentaurAnimationEvents>();
     AnimationEventRegistry::Get().Register<CentaurAnimationEvents>();
+    r.Register<GolemBrain>();
+    r.Register<GolemAnimator>();
+    r.Register<ScorpioBrain>();
+    r.Register<ScorpioPoison>();
 }
 
 } // namespace br::game
