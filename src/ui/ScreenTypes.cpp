@@ -5,6 +5,8 @@
 #include "ui/ButtonUtility.h"
 #include "ui/CanvasScaler.h"
 #include "ui/CanvasManager.h"
+#include "ui/Cheater.h"
+#include "ui/DebugMenuController.h"
 #include "ui/MainMenuController.h"
 #include "ui/MuteButtonController.h"
 #include "ui/PauseMenuController.h"
@@ -24,6 +26,8 @@ void RegisterUiTypes() {
     r.Register<ButtonUtility>();
     r.Register<ButtonAction>();
     r.Register<CanvasScaler>();
+    r.Register<Cheater>();
+    r.Register<DebugMenuController>();
 }
 
 } // namespace br::game
