@@ -6,6 +6,7 @@
 #include "ui/PauseMenuController.h"
 #include "ui/TransitionController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,12 @@ namespace br::game {
 namespace {
 constexpr glm::vec4 kLabelRed{0.9f, 0.1f, 0.1f, 1.0f};
 constexpr glm::vec4 kFpsBlue{0.25f, 0.45f, 1.0f, 1.0f};
+// The overlay's sizes follow the screen's height, which leaves a small landscape window (640 x
+// 360) with six-pixel text and a phone in portrait with a column too narrow for the frame-time
+// line. So no text is smaller than this, and no area narrower than half the screen's short side.
+constexpr float kMinFontSize = 12.0f; ///< pixels
+constexpr float kMinAreaShare = 0.5f; ///< of the screen's shorter side
+float FontSize(float share, float screenHeight) { return std::max(share * screenHeight, kMinFontSize); }
 } // namespace
 
 void Cheater::Describe(TypeBuilder<Cheater>& t) {
@@ -43,13 +50,13 @@ void Cheater::FollowScreen() {
     yMargin = 0.2f * screen.y;
     const float H = screen.y;
     buttonStlye = GuiStyle::Button();
-    buttonStlye.fontSize = 0.025f * H;
+    buttonStlye.fontSize = FontSize(0.025f, H);
     labelStyle = GuiStyle::Label();
-    labelStyle.fontSize = 0.025f * H;
+    labelStyle.fontSize = FontSize(0.025f, H);
     labelStyle.alignment = TextAlignment::Center;
     labelStyle.textColor = kLabelRed;
     fpsLabelStyle = GuiStyle::Label();
-    fpsLabelStyle.fontSize = 0.0175f * H;
+    fpsLabelStyle.fontSize = FontSize(0.0175f, H);
     fpsLabelStyle.alignment = TextAlignment::Center;
     fpsLabelStyle.textColor = kFpsBlue;
     areaStyle = GuiStyle::Area();
@@ -107,7 +114,7 @@ void Cheater::OnDraw(DebugGui& gui) {
     if (!visible || !isActiveAndEnabled()) return;
     const glm::vec2 screen = gui.screenSize();
     const float W = screen.x, H = screen.y;
-    const float w = 0.3f * W, h = 0.6f * H;
+    const float w = std::max(0.3f * W, kMinAreaShare * std::min(W, H)), h = 0.6f * H;
     const float left = std::floor(W / 2.0f) - w / 2.0f;
     const GuiOptions row{0.0f, 0.1f * H};
 

@@ -105,9 +105,10 @@ TEST_F(CheaterTest, DrawsTheSelectorAndReadoutWhereTheyBelong) {
     const float W = kScreen.x, H = kScreen.y;
     const GuiWidget* area = &gui->lastFrame().front();
     ASSERT_EQ(area->kind, GuiWidget::Kind::Area);
-    EXPECT_FLOAT_EQ(area->rect.x, W / 2 - 0.15f * W);
+    // Centred; on a portrait screen half its width, so the readout's longest line fits.
+    EXPECT_FLOAT_EQ(area->rect.x, W / 2 - 0.25f * W);
     EXPECT_FLOAT_EQ(area->rect.y, H / 2 - 0.3f * H);
-    EXPECT_FLOAT_EQ(area->rect.width, 0.3f * W);
+    EXPECT_FLOAT_EQ(area->rect.width, 0.5f * W);
     EXPECT_FLOAT_EQ(area->rect.height, 0.6f * H);
     const GuiWidget* label = gui->Find("Go To: 2");
     ASSERT_NE(label, nullptr);
@@ -128,6 +129,31 @@ TEST_F(CheaterTest, DrawsTheSelectorAndReadoutWhereTheyBelong) {
     Frames(2);
     EXPECT_FALSE(cheater->visible);
     EXPECT_EQ(gui->Find("Go To: 2"), nullptr) << "nothing is drawn while hidden";
+}
+
+TEST_F(CheaterTest, FollowsTheScreenItIsOnWithoutShrinkingPastReadable) {
+    Open();
+    struct Case {
+        glm::vec2 screen;
+        float areaWidth, labelFont, fpsFont;
+    };
+    const Case cases[] = {
+        {{540, 960}, 270, 24, 16.8f},   // phone portrait: half the width
+        {{1280, 720}, 384, 18, 12.6f},  // desktop: 0.3 of the width
+        {{640, 360}, 192, 12, 12},      // small window: fonts held at 12 px
+    };
+    for (const Case& c : cases) {
+        pointer.SetScreenSize(c.screen);
+        Frames(2);
+        const GuiWidget& area = gui->lastFrame().front();
+        EXPECT_FLOAT_EQ(area.rect.width, c.areaWidth) << c.screen.x;
+        EXPECT_FLOAT_EQ(area.rect.x, c.screen.x / 2 - c.areaWidth / 2) << c.screen.x;
+        EXPECT_FLOAT_EQ(cheater->xMargin, 0.8f * c.screen.x);
+        EXPECT_FLOAT_EQ(cheater->yMargin, 0.2f * c.screen.y);
+        ASSERT_NE(gui->Find("Go To: 2"), nullptr);
+        EXPECT_NEAR(gui->Find("Go To: 2")->style.fontSize, c.labelFont, 1e-4) << c.screen.x;
+        EXPECT_NEAR(gui->Find(cheater->FpsText())->style.fontSize, c.fpsFont, 1e-4) << c.screen.x;
+    }
 }
 
 TEST_F(CheaterTest, TheSelectorStaysWithinItsRange) {
