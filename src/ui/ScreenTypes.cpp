@@ -9,6 +9,7 @@
 #include "ui/DebugMenuController.h"
 #include "ui/MainMenuController.h"
 #include "ui/MuteButtonController.h"
+#include "ui/OrientationLayout.h"
 #include "ui/PauseMenuController.h"
 #include "ui/TransitionController.h"
 #include "ui/TutorialController.h"
@@ -26,6 +27,7 @@ void RegisterUiTypes() {
     r.Register<ButtonUtility>();
     r.Register<ButtonAction>();
     r.Register<CanvasScaler>();
+    r.Register<OrientationLayout>();
     r.Register<Cheater>();
     r.Register<DebugMenuController>();
 }
