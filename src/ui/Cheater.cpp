@@ -13,8 +13,9 @@
 namespace br::game {
 
 namespace {
-constexpr glm::vec4 kLabelRed{0.9f, 0.1f, 0.1f, 1.0f};
-constexpr glm::vec4 kFpsBlue{0.25f, 0.45f, 1.0f, 1.0f};
+// Light enough to read at 4.5:1 on the dark panel behind the areas.
+constexpr glm::vec4 kLabelRed{1.0f, 0.45f, 0.45f, 1.0f};
+constexpr glm::vec4 kFpsBlue{0.45f, 0.65f, 1.0f, 1.0f};
 // The overlay's sizes follow the screen's height, which leaves a small landscape window (640 x
 // 360) with six-pixel text and a phone in portrait with a column too narrow for the frame-time
 // line. So no text is smaller than this, and no area narrower than half the screen's short side.

@@ -114,13 +114,13 @@ TEST_F(CheaterTest, DrawsTheSelectorAndReadoutWhereTheyBelong) {
     ASSERT_NE(label, nullptr);
     EXPECT_FLOAT_EQ(label->rect.height, 0.1f * H);
     EXPECT_FLOAT_EQ(label->style.fontSize, 0.025f * H);
-    EXPECT_GT(label->style.textColor.r, 0.5f) << "red";
+    EXPECT_GT(label->style.textColor.r, label->style.textColor.g + 0.3f) << "red";
     for (const char* button : {"+", "-", "Go To Stage", "Close"}) EXPECT_NE(gui->Find(button), nullptr) << button;
     EXPECT_FLOAT_EQ(gui->Find("+")->rect.y, gui->Find("-")->rect.y) << "one row";
     const GuiWidget* fps = gui->Find(cheater->FpsText());
     ASSERT_NE(fps, nullptr);
     EXPECT_FLOAT_EQ(fps->style.fontSize, 0.0175f * H);
-    EXPECT_GT(fps->style.textColor.b, 0.5f) << "blue";
+    EXPECT_GT(fps->style.textColor.b, fps->style.textColor.r + 0.3f) << "blue";
     const GuiWidget& fpsArea = gui->lastFrame()[static_cast<std::size_t>(fps->area)];
     EXPECT_FLOAT_EQ(fpsArea.rect.y, 0.05f * H);
     EXPECT_FLOAT_EQ(fpsArea.rect.height, 0.6f * H / 5);
