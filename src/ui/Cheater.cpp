@@ -32,6 +32,7 @@ void Cheater::Describe(TypeBuilder<Cheater>& t) {
     t.Field("maxTapDelay", &Cheater::maxTapDelay).Range(0, 60);
     t.Field("frameCount", &Cheater::frameCount).Range(1, 1000);
     t.Field("labelBackground", &Cheater::labelBackground);
+    t.Field("inputBlocker", &Cheater::inputBlocker);
 }
 
 void Cheater::OnStart() {
@@ -67,7 +68,14 @@ void Cheater::FollowScreen() {
 void Cheater::OnUpdate() {
     FollowScreen();
     if (!visible) CountCornerTap();
+    ShowBlocker();
     MeasureFrame();
+}
+
+void Cheater::ShowBlocker() {
+    // Followed here rather than where `visible` changes: the field is public, and a press
+    // answered in the drawing phase closes the overlay after this frame's input was routed.
+    if (GameObject* blocker = inputBlocker.get(); blocker && blocker->activeSelf() != visible) blocker->SetActive(visible);
 }
 
 void Cheater::CountCornerTap() {

@@ -39,6 +39,10 @@ public:
     float maxTapDelay = 3.0f;   ///< seconds allowed between two corner taps before the count restarts
     int frameCount = 3;         ///< frames per frame-rate measurement [>= 1]
     Ref<Sprite> labelBackground; ///< behind the overlay's areas; none: the overlay's plain look
+    /// Shown with the overlay and hidden with it: an invisible raycast target over the whole
+    /// screen, so that a tap on the overlay's buttons does not also press the menu below or
+    /// steer the joystick. None: taps reach the game as well.
+    Ref<GameObject> inputBlocker;
 
     // Set on the first frame from the screen (pixels), and followed when the window is resized.
     float xMargin = 0.0f; ///< a corner tap is right of this
@@ -70,6 +74,7 @@ protected:
 
 private:
     void FollowScreen();
+    void ShowBlocker();
     void CountCornerTap();
     void MeasureFrame();
     void OnDraw(DebugGui& gui);

@@ -4,6 +4,7 @@
 #include "flow/ProgressData.h"
 #include "platform/debug/HeadlessDebugGui.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Button.h"
 #include "platform/tween/TweenManager.h"
 #include "ui/Cheater.h"
 #include "ui/DebugMenuController.h"
@@ -196,6 +197,36 @@ TEST_F(CheaterTest, APointerTapOnAButtonPressesIt) {
     pointer.Press(now() + 0.05, centre).MoveTo(now() + 0.1, {10, 10}).Release(now() + 0.15);
     RunUntil(now() + 0.3);
     EXPECT_EQ(cheater->selector, 3);
+}
+
+TEST_F(CheaterTest, WhileShownTapsOnItDoNotPressTheMenuBelow) {
+    int presses = 0;
+    {
+        World::BuildScope scope(*world);
+        GameObject& menu = MakeCanvas("Menu");
+        // A band low on the screen, clear of the corner and of the overlay's areas.
+        GameObject& button = MakeStretched("Button", menu, {0.3f, 0.05f}, {0.7f, 0.15f});
+        button.AddComponent<Image>();
+        button.AddComponent<Button>()->onClick.Subscribe([&presses] { ++presses; });
+        GameObject& blocker = MakeCanvas("Blocker", &cheater->transform());
+        blocker.GetComponent<Canvas>()->sortOrder = 1000;
+        blocker.AddComponent<Image>()->raycastTarget = true;
+        blocker.SetActive(false);
+        cheater->inputBlocker = &blocker;
+    }
+    const glm::vec2 onMenu{0.5f * kScreen.x, 0.1f * kScreen.y};
+    pointer.Tap(now() + 0.05, onMenu);
+    RunUntil(now() + 0.3);
+    ASSERT_EQ(presses, 1) << "the menu takes taps while the overlay is hidden";
+    Open();
+    pointer.Tap(now() + 0.05, onMenu);
+    RunUntil(now() + 0.3);
+    EXPECT_EQ(presses, 1) << "the open overlay takes the tap";
+    ASSERT_TRUE(gui->Press("Close"));
+    Frames(3);
+    pointer.Tap(now() + 0.05, onMenu);
+    RunUntil(now() + 0.3);
+    EXPECT_EQ(presses, 2) << "closed, the menu takes taps again";
 }
 
 TEST(CheaterReadout, ThreeFramesOfTwentyMillisecondsReadFiftyFramesPerSecond) {
