@@ -5,6 +5,7 @@
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
 #include "app/Soak.h"
+#include "app/PlaySound.h"
 #include "app/bot/Recording.h"
 #include "app/bot/RoadPlayer.h"
 #include "app/bot/RunWatch.h"
@@ -222,6 +223,7 @@ int Main(int argc, char** argv) {
     Options& o = parsed.options;
     if (o.validate) return ValidateContentFolder(o.contentDir, std::cout) ? 0 : 1;
     if (o.describe) return DescribeComponentTypes(*o.describe, std::cout) ? 0 : 1;
+    if (o.playSound) return PlayShippedSound(o, std::cout, std::cerr);
     if (o.replayFile) o.headless = true;  // a replay checks the game, it shows nothing
     CatchInterrupts();
     if (o.soakMinutes) return Finish(RunSoak(o));

@@ -23,6 +23,7 @@ struct Options {
     std::optional<int> scene;             ///< build index to start in (default: the entry scene)
     bool validate = false;
     std::optional<std::string> describe;  ///< --describe [TYPE]: "" for every component type
+    std::optional<std::string> playSound; ///< --play-sound NAME: play (or, headless, render) one sound and exit
     bool progress = false;                ///< print a progress line each second of game time
     bool bot = false;                     ///< the road player steers (headless runs)
     std::optional<std::filesystem::path> recordFile;  ///< --record: the bot run's input and state hashes

@@ -20,9 +20,12 @@
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
 #include "units/UnitEvents.h"
+#include "ui/DeveloperEvents.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Application.h"
+#include "platform/debug/HeadlessDebugGui.h"
+#include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/LayerCollisionMatrix.h"
@@ -147,6 +150,9 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
 
     AddStandardServices(w, services);
     AddGameServices(w);
+    // Without a front end the developer overlay is laid out and kept for tests and tools; a
+    // windowed front end brings its own, drawn with Dear ImGui.
+    if (!devices.pointer && !w.service<DebugGui>()) w.AddService<HeadlessDebugGui>(w, w.service<Input>());
     // Like the sounds: the trace hears each pulse as it is raised, nothing reads the kept ones.
     if (auto* haptics = w.service<HeadlessHaptics>()) haptics->Keep(0);
     // A disk that fills up later is said once where a person reads, not only kept in error().
@@ -246,6 +252,11 @@ void GameSession::TraceEvents() {
         arenas->EnemySpawned.Subscribe([this](game::BaseArena& a, game::EnemyBrain& e) {
             trace_.Write("EnemySpawned", {{"arena", a.gameObject().name}, {"enemy", e.gameObject().name},
                                           {"enemyType", EnumName(e.enemyType)}});
+        });
+    }
+    if (auto* tools = world_->service<game::DeveloperEvents>()) {
+        tools->StageSelected.Subscribe([this](int index, game::StageSource from) {
+            trace_.Write("StageSelected", {{"index", index}, {"from", game::StageSourceName(from)}});
         });
     }
     if (auto* combat = world_->service<game::CombatEvents>()) {
