@@ -9,6 +9,8 @@
 #include "arenas/BaseArena.h"
 #include "combat/CombatEvents.h"
 #include "combat/ProjectilePoolable.h"
+#include "course/secrets/SecretEvents.h"
+#include "course/secrets/SecretPathCamController.h"
 #include "economy/loot/BaseDroppable.h"
 #include "economy/loot/BuyableController.h"
 #include "economy/loot/ChestController.h"
@@ -237,6 +239,18 @@ void GameSession::TraceEvents() {
         arenas->EnemySpawned.Subscribe([this](game::BaseArena& a, game::EnemyBrain& e) {
             trace_.Write("EnemySpawned", {{"arena", a.gameObject().name}, {"enemy", e.gameObject().name},
                                           {"enemyType", EnumName(e.enemyType)}});
+        });
+    }
+    if (auto* secrets = world_->service<game::SecretEvents>()) {
+        // (the path, what it counts as now: a special secret's choice is made at entry, whether
+        // it is the first entry / the first visit that ends)
+        secrets->SecretEntered.Subscribe([this](game::SecretPathCamController& path, bool first) {
+            trace_.Write("SecretEntered", {{"secret", path.gameObject().name}, {"secretType", EnumName(path.secretType)},
+                                           {"firstTime", first}});
+        });
+        secrets->SecretLeft.Subscribe([this](game::SecretPathCamController& path, bool first) {
+            trace_.Write("SecretLeft", {{"secret", path.gameObject().name}, {"secretType", EnumName(path.secretType)},
+                                        {"firstTime", first}});
         });
     }
     if (auto* combat = world_->service<game::CombatEvents>()) {
