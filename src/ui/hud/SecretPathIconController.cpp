@@ -15,6 +15,7 @@ void SecretPathIconController::Describe(TypeBuilder<SecretPathIconController>& t
     t.Field("merchantFoundIcon", &SecretPathIconController::merchantFoundIcon);
     t.Field("shortcutFoundIcon", &SecretPathIconController::shortcutFoundIcon);
     t.Field("bgs", &SecretPathIconController::bgs);
+    t.Field("iconSpacing", &SecretPathIconController::iconSpacing).Range(0.0, 1000.0);
 }
 
 void SecretPathIconController::OnCreate() {
@@ -46,9 +47,21 @@ Sprite* SecretPathIconController::FoundPictureOf(SecretType type) const {
 
 void SecretPathIconController::EnableSecretIcon(SecretType type) {
     if (Image* icon = IconOf(type)) icon->gameObject().SetActive(true);
+    LayOutIcons();
     ++bgCount;
     for (std::size_t i = 0; i < bgs.size(); ++i)
         if (GameObject* bg = bgs[i].get()) bg->SetActive(bgCount == static_cast<int>(i) + 1);
+}
+
+void SecretPathIconController::LayOutIcons() {
+    if (iconSpacing <= 0.0f) return;
+    std::array<Image*, 3> shown{};
+    int count = 0;
+    for (SecretType type : {SecretType::Chest, SecretType::Merchant, SecretType::Shortcut})
+        if (Image* icon = IconOf(type); icon && icon->gameObject().activeSelf()) shown[static_cast<std::size_t>(count++)] = icon;
+    for (int i = 0; i < count; ++i)
+        shown[static_cast<std::size_t>(i)]->transform().localPosition.x =
+            (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * iconSpacing;
 }
 
 void SecretPathIconController::MarkSecretIconAsFound(SecretType type) {

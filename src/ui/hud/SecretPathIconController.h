@@ -9,6 +9,8 @@
 //   background shown while the count is i + 1; past the last background none is shown.
 // - Found: the icon's picture becomes its found picture, its scale jumps to 1.75 and eases back
 //   to 1 over 2 s (marked again meanwhile, the pulse starts over).
+// - With iconSpacing set, the shown icons stand in a row centred on the tally (chest, merchant,
+//   shortcut from left to right), so that each background only needs to fit its number of icons.
 // - FadeOut takes the tally's canvas group (on this object) to clear over half a second; nothing
 //   in the game calls it yet.
 #include "course/SecretType.h"
@@ -45,6 +47,9 @@ public:
     /// Tally backgrounds: bgs[i] fits i + 1 icons.
     std::vector<Ref<GameObject>> bgs;
     int bgCount = 0; ///< secrets registered in this level
+    /// Canvas units between the centres of neighbouring shown icons [0, 1000]; 0 leaves the icons
+    /// where they were authored.
+    float iconSpacing = 0.0f;
 
     /// A secret of this kind is in the level: its icon shows and the count goes up by one.
     void EnableSecretIcon(SecretType type);
@@ -60,6 +65,7 @@ protected:
 
 private:
     Sprite* FoundPictureOf(SecretType type) const;
+    void LayOutIcons();
 
     TweenManager* tweens_ = nullptr; // services outlive every object of their world
     std::array<Tween, 3> pulses_{};  ///< by SecretType

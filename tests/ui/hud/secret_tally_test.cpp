@@ -80,6 +80,20 @@ TEST_F(SecretTallyTest, EachRegisteredSecretShowsItsIconAndTheBackgroundForTheCo
     EXPECT_EQ(tally->bgCount, 4);
 }
 
+TEST_F(SecretTallyTest, WithASpacingTheShownIconsStandInARowCentredOnTheTally) {
+    tally->iconSpacing = 100.0f;
+    auto x = [this](SecretType type) { return tally->IconOf(type)->transform().localPosition.x; };
+    tally->EnableSecretIcon(SecretType::Shortcut);
+    EXPECT_EQ(x(SecretType::Shortcut), 0.0f);
+    tally->EnableSecretIcon(SecretType::Chest);
+    EXPECT_EQ(x(SecretType::Chest), -50.0f);
+    EXPECT_EQ(x(SecretType::Shortcut), 50.0f);
+    tally->EnableSecretIcon(SecretType::Merchant);
+    EXPECT_EQ(x(SecretType::Chest), -100.0f);
+    EXPECT_EQ(x(SecretType::Merchant), 0.0f);
+    EXPECT_EQ(x(SecretType::Shortcut), 100.0f);
+}
+
 TEST_F(SecretTallyTest, AFoundSecretsIconTakesItsFoundPictureAndPulsesFromOneAndThreeQuartersBackToOne) {
     struct Case {
         SecretType type;
