@@ -13,6 +13,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/fx/Renderer.h"
 #include "platform/input/ScriptedInputSource.h"
+#include "platform/ui/Image.h"
 #include "ui/hud/SecretPathIconController.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,15 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kDt = 1.0f / 60.0f;
 
-// A straight road along +z; the secret's root stands 4 units to its right at z = 14, turned so
-// that its path leads away from the road (+x).
+// A straight road along +z with a secret to its right (SECRET is replaced by the secret's
+// instance).
+// The chest secret's root 4 units right of the road at z = 14, turned so that its path leads
+// away from the road (+x).
+constexpr const char* kChestSecret =
+    R"({"template": "secrets/ChestSecret", "name": "Grove", "position": [4, 0, 14], "rotation": [0, 90, 0]})";
+// The special secret 3 units right of the road from z = 10: its loop runs beside the road, in by
+// the shortcut end (z 11) or the merchant end (z 33), its own trigger halfway (x 9.5, z 22).
+constexpr const char* kSpecialSecret = R"({"template": "secrets/SpecialSecret", "name": "Hollow", "position": [3, 0, 10]})";
 constexpr const char* kScene = R"({
   "name": "SecretTrial",
   "objects": [
@@ -42,7 +50,7 @@ constexpr const char* kScene = R"({
       {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]},
     {"name": "Walkable", "layer": "Ground", "position": [0, -0.5, 20], "components": [
       {"type": "NavMeshSource", "fields": {"size": [60, 1, 80], "area": "Walkable"}}]},
-    {"template": "secrets/ChestSecret", "name": "Grove", "position": [4, 0, 14], "rotation": [0, 90, 0]},
+    SECRET,
     {"template": "level/LevelBase", "overrides": [{"path": "Track", "components": [{"type": "SmoothPath",
       "fields": {"waypoints": [[0, 0, -8], [0, 0, 10], [0, 0, 28], [0, 0, 46]]}}]}]},
     {"template": "level/Party"}
@@ -56,10 +64,13 @@ struct SecretPathsTest : ::testing::Test {
     int scene = -1; ///< the trial's build index
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("bannerroad-secrets-" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() / ("bannerroad-secrets-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        // The shipped content with the trial scene added at the end of the build list.
+    }
+    /// The shipped content with the trial scene, holding `secret`, at the end of the build list.
+    void WriteContent(const std::string& secret) {
         std::vector<ContentError> errors;
         ContentFiles files = ContentLibrary::ReadFolder(BR_CONTENT_DIR, errors);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
@@ -68,7 +79,9 @@ struct SecretPathsTest : ::testing::Test {
         ASSERT_NE(list, std::string::npos);
         const std::size_t end = project.find(']', list);
         project.insert(end, ", \"scenes/SecretTrial.json\"");
-        files["scenes/SecretTrial.json"] = kScene;
+        std::string trial = kScene;
+        trial.replace(trial.find("SECRET"), 6, secret);
+        files["scenes/SecretTrial.json"] = trial;
         scene = static_cast<int>(nlohmann::json::parse(project)["buildList"].size()) - 1;
         for (const auto& [name, text] : files) {
             const fs::path file = dir / "content" / name;
@@ -82,7 +95,8 @@ struct SecretPathsTest : ::testing::Test {
     }
 
     World& world() { return session->world(); }
-    void Start() {
+    void Start(const std::string& secret) {
+        ASSERT_NO_FATAL_FAILURE(WriteContent(secret));
         Options o;
         o.headless = true;
         o.contentDir = dir / "content";
@@ -147,7 +161,7 @@ struct SecretPathsTest : ::testing::Test {
 };
 
 TEST_F(SecretPathsTest, ThePartyWalksIntoTheChestSecretOutAndInAgain) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Start(kChestSecret));
     for (int i = 0; i < 120; ++i) world().Step(kDt); // the curtains open and the level starts
     auto* path = world().FindObjectOfType<game::SecretPathCamController>();
     ASSERT_NE(path, nullptr);
@@ -199,6 +213,32 @@ TEST_F(SecretPathsTest, ThePartyWalksIntoTheChestSecretOutAndInAgain) {
     EXPECT_EQ(entered[1]["firstTime"], false);
     EXPECT_EQ(Lines("SecretLeft").size(), 1u);
     for (const auto* t : torches) EXPECT_TRUE(t->torch->isEmitting()) << "still lit";
+}
+
+TEST_F(SecretPathsTest, ThePartyEnteringTheSpecialSecretByItsShortcutFindsTheShortcutThenTheMerchantHalfway) {
+    ASSERT_NO_FATAL_FAILURE(Start(kSpecialSecret));
+    for (int i = 0; i < 120; ++i) world().Step(kDt);
+    auto* tally = game::SecretPathIconController::instance(world());
+    ASSERT_NE(tally, nullptr);
+    EXPECT_EQ(tally->bgCount, 2) << "its path's kind and the merchant";
+    Image* shortcut = tally->shortcutIcon.get();
+    Image* merchant = tally->merchantIcon.get();
+    ASSERT_TRUE(shortcut && merchant);
+
+    ASSERT_TRUE(Walk({0, 150}, [](const glm::vec3& p) { return p.z > 10.5f; })) << "up the road";
+    ASSERT_TRUE(Walk({150, 0}, [](const glm::vec3& p) { return p.x > 9.0f; })) << "in by the shortcut end";
+    const auto entered = Lines("SecretEntered");
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0]["secret"], "Hollow");
+    EXPECT_EQ(entered[0]["secretType"], "Shortcut");
+    EXPECT_EQ(entered[0]["firstTime"], true);
+    EXPECT_EQ(shortcut->sprite->name(), "secret_shortcut_found");
+    EXPECT_EQ(merchant->sprite->name(), "secret_merchant");
+
+    ASSERT_TRUE(Walk({0, 150}, [](const glm::vec3& p) { return p.z > 24.0f; })) << "on past the halfway trigger";
+    EXPECT_EQ(merchant->sprite->name(), "secret_merchant_found");
+    EXPECT_EQ(Lines("SecretEntered").size(), 1u);
+    EXPECT_TRUE(Lines("SecretLeft").empty()) << "still on the path";
 }
 
 } // namespace
