@@ -1,8 +1,8 @@
-// The shipped chest secret in a small level of its own, played headless through the whole game:
-// the party walks up a straight road, turns off through the secret's entrance, walks back out
-// and in again, steered only by the direction keys as a player would. The trace says when the
-// path was entered and left and whether for the first time; the world shows the faded props, the
-// lit torches and the tally's found picture.
+// The shipped secrets in small levels of their own, played headless through the whole game: the
+// party walks up a straight road and turns off through a secret's entrance, steered only by a
+// finger on the joystick as a player would. The trace says when a path was entered and left and
+// whether for the first time; the world shows the faded props, the lit torches and the tally's
+// found pictures.
 #include "app/GameSession.h"
 
 #include "course/secrets/SecretPathCamController.h"
@@ -10,7 +10,6 @@
 #include "course/secrets/SecretTorch.h"
 #include "course/track/LevelTrackManager.h"
 #include "heroes/PartyView.h"
-#include "platform/content/ContentLibrary.h"
 #include "platform/fx/Renderer.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/ui/Image.h"
@@ -33,35 +32,20 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kDt = 1.0f / 60.0f;
 
-// A straight road along +z with a secret to its right (SECRET is replaced by the secret's
-// instance).
-// The chest secret's root 4 units right of the road at z = 14, turned so that its path leads
-// away from the road (+x).
-constexpr const char* kChestSecret =
-    R"({"template": "secrets/ChestSecret", "name": "Grove", "position": [4, 0, 14], "rotation": [0, 90, 0]})";
-// The special secret 3 units right of the road from z = 10: its loop runs beside the road, in by
-// the shortcut end (z 11) or the merchant end (z 33), its own trigger halfway (x 9.5, z 22).
-constexpr const char* kSpecialSecret = R"({"template": "secrets/SpecialSecret", "name": "Hollow", "position": [3, 0, 10]})";
-constexpr const char* kScene = R"({
-  "name": "SecretTrial",
-  "objects": [
-    {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 20], "scale": [80, 1, 100], "components": [
-      {"type": "Renderer", "fields": {"kind": "Mesh", "mesh": "Cube", "color": "#78A852"}},
-      {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]},
-    {"name": "Walkable", "layer": "Ground", "position": [0, -0.5, 20], "components": [
-      {"type": "NavMeshSource", "fields": {"size": [60, 1, 80], "area": "Walkable"}}]},
-    SECRET,
-    {"template": "level/LevelBase", "overrides": [{"path": "Track", "components": [{"type": "SmoothPath",
-      "fields": {"waypoints": [[0, 0, -8], [0, 0, 10], [0, 0, 28], [0, 0, 46]]}}]}]},
-    {"template": "level/Party"}
-  ]
-})";
+// The trial scenes, laid over the shipped content (tests/app/fixtures/secrets): a straight road
+// along +z from z = -8, the party's spawn at z = -3, and beside the road
+// - ChestTrial: the chest secret "Grove" 4 units to the right at z = 14, turned so that its path
+//   leads away from the road (+x);
+// - SpecialTrial: the special secret "Hollow" 3 units to the right from z = 10, its loop beside
+//   the road, in by the shortcut end (z 11) or the merchant end (z 33), its own trigger halfway
+//   (x 9.5, z 22).
+constexpr const char* kFixture = BR_SOURCE_DIR "/tests/app/fixtures/secrets";
+enum Trial { kChestTrial = 0, kSpecialTrial = 1 };
 
 struct SecretPathsTest : ::testing::Test {
     fs::path dir;
     std::unique_ptr<GameSession> session;
     std::vector<nlohmann::json> trace;
-    int scene = -1; ///< the trial's build index
 
     void SetUp() override {
         dir = fs::temp_directory_path() / ("bannerroad-secrets-" + std::to_string(::getpid()) + "-" +
@@ -69,40 +53,18 @@ struct SecretPathsTest : ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    /// The shipped content with the trial scene, holding `secret`, at the end of the build list.
-    void WriteContent(const std::string& secret) {
-        std::vector<ContentError> errors;
-        ContentFiles files = ContentLibrary::ReadFolder(BR_CONTENT_DIR, errors);
-        ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-        std::string& project = files.at("project.json");
-        const std::size_t list = project.find("\"buildList\"");
-        ASSERT_NE(list, std::string::npos);
-        const std::size_t end = project.find(']', list);
-        project.insert(end, ", \"scenes/SecretTrial.json\"");
-        std::string trial = kScene;
-        trial.replace(trial.find("SECRET"), 6, secret);
-        files["scenes/SecretTrial.json"] = trial;
-        scene = static_cast<int>(nlohmann::json::parse(project)["buildList"].size()) - 1;
-        for (const auto& [name, text] : files) {
-            const fs::path file = dir / "content" / name;
-            fs::create_directories(file.parent_path());
-            std::ofstream(file) << text;
-        }
-    }
     void TearDown() override {
         session.reset();
         fs::remove_all(dir);
     }
 
-    World& world() { return session->world(); }
-    void Start(const std::string& secret) {
-        ASSERT_NO_FATAL_FAILURE(WriteContent(secret));
+    void Start(Trial trial) {
         Options o;
         o.headless = true;
-        o.contentDir = dir / "content";
+        o.contentDir = kFixture;
         o.dataDir = dir / "data";
         o.eventsFile = dir / "events.jsonl";
-        o.scene = scene;
+        o.scene = trial;
         session = std::make_unique<GameSession>();
         std::ostringstream err;
         testing::internal::CaptureStdout();
@@ -110,6 +72,7 @@ struct SecretPathsTest : ::testing::Test {
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(started) << err.str();
     }
+    World& world() { return session->world(); }
     glm::vec3 Leader() {
         const auto* hero = game::PartyView::Of(world()).activeHero.get();
         return hero ? hero->transform().position() : glm::vec3(-1000.0f);
@@ -161,7 +124,7 @@ struct SecretPathsTest : ::testing::Test {
 };
 
 TEST_F(SecretPathsTest, ThePartyWalksIntoTheChestSecretOutAndInAgain) {
-    ASSERT_NO_FATAL_FAILURE(Start(kChestSecret));
+    ASSERT_NO_FATAL_FAILURE(Start(kChestTrial));
     for (int i = 0; i < 120; ++i) world().Step(kDt); // the curtains open and the level starts
     auto* path = world().FindObjectOfType<game::SecretPathCamController>();
     ASSERT_NE(path, nullptr);
@@ -171,7 +134,7 @@ TEST_F(SecretPathsTest, ThePartyWalksIntoTheChestSecretOutAndInAgain) {
     EXPECT_TRUE(tally->chestIcon->gameObject().activeSelf()) << "the secret registered with the tally";
     EXPECT_EQ(tally->chestIcon->sprite->name(), "secret_chest");
     // The faders' layer is the one the project's layer list names "SecretPathFader".
-    const auto layers = nlohmann::json::parse(std::ifstream(dir / "content" / "project.json"))["layers"];
+    const auto layers = nlohmann::json::parse(std::ifstream(BR_CONTENT_DIR "/project.json"))["layers"];
     for (const auto* f : Faders()) EXPECT_EQ(layers.at(static_cast<std::size_t>(f->gameObject().layer())), "SecretPathFader");
 
     // Up the road to the secret's side, then right through its entrance and onto the path.
@@ -216,7 +179,7 @@ TEST_F(SecretPathsTest, ThePartyWalksIntoTheChestSecretOutAndInAgain) {
 }
 
 TEST_F(SecretPathsTest, ThePartyEnteringTheSpecialSecretByItsShortcutFindsTheShortcutThenTheMerchantHalfway) {
-    ASSERT_NO_FATAL_FAILURE(Start(kSpecialSecret));
+    ASSERT_NO_FATAL_FAILURE(Start(kSpecialTrial));
     for (int i = 0; i < 120; ++i) world().Step(kDt);
     auto* tally = game::SecretPathIconController::instance(world());
     ASSERT_NE(tally, nullptr);
