@@ -6,12 +6,14 @@
 #include "app/GameSession.h"
 
 #include "course/secrets/SecretPathCamController.h"
+#include "course/track/CamPathFollower.h"
 #include "course/secrets/SecretPathPropFader.h"
 #include "course/secrets/SecretTorch.h"
 #include "course/track/LevelTrackManager.h"
 #include "heroes/PartyView.h"
 #include "platform/fx/Renderer.h"
 #include "platform/input/ScriptedInputSource.h"
+#include "platform/math/MathUtil.h"
 #include "platform/ui/Image.h"
 #include "ui/hud/SecretPathIconController.h"
 
@@ -148,6 +150,11 @@ TEST_F(SecretPathsTest, ThePartyWalksIntoTheChestSecretOutAndInAgain) {
     EXPECT_TRUE(path->isActive);
     EXPECT_EQ(game::LevelTrackManager::instance(world())->trackingState,
               game::LevelTrackManager::TrackingState::SecretPath);
+    // The path leads off to the right, but the camera keeps looking up the road.
+    auto* rig = game::CamPathFollower::instance(world());
+    ASSERT_NE(rig, nullptr);
+    EXPECT_LT(math::Angle(rig->transform().rotation(), math::Euler({rig->xAngle, 0.0f, 0.0f})), 1.0f);
+    EXPECT_GT(rig->targetPos.x, 6.0f) << "following the hero along the path";
     for (int i = 0; i < 60; ++i) world().Step(kDt); // the fades are a second long
     ExpectProps(0.0f, "on the path");
     std::vector<game::SecretTorch*> torches;
