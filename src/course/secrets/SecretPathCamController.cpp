@@ -79,8 +79,8 @@ void SecretPathCamController::OnPlayerCollision(UnitCore& unit) {
             tally->MarkSecretIconAsFound(secretType);
     }
     if (events_ == nullptr) return;
-    // Entering, `first` says whether this is the first entry; leaving, fistTime has fallen, so
-    // the visit that ends was the first exactly when it fell on this visit's entry.
+    // Entering: whether this is the first entry. Leaving: whether the visit that ends is the only
+    // one so far (fistTime fell on its entry, so it cannot say).
     if (isActive) events_->SecretEntered.Raise(*this, first);
     else events_->SecretLeft.Raise(*this, visits_ == 1);
 }
