@@ -270,6 +270,9 @@ void GameSession::TraceEvents() {
         combat->SkillshotReleased.Subscribe([this](GameObject& owner, const glm::vec3& point) {
             trace_.Write("Skillshot", {{"owner", owner.name}, {"point", {point.x, point.y, point.z}}});
         });
+        combat->GlaiveCaught.Subscribe([this](GameObject& owner) {
+            trace_.Write("GlaiveCaught", {{"owner", owner.name}});
+        });
     }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
         haptics->Pulsed.Subscribe([this](const HapticPulse& p) {
