@@ -9,6 +9,8 @@
 #include "arenas/BaseArena.h"
 #include "combat/CombatEvents.h"
 #include "combat/ProjectilePoolable.h"
+#include "course/secrets/SecretEvents.h"
+#include "course/secrets/SecretPathCamController.h"
 #include "economy/loot/BaseDroppable.h"
 #include "economy/loot/BuyableController.h"
 #include "economy/loot/ChestController.h"
@@ -257,6 +259,18 @@ void GameSession::TraceEvents() {
     if (auto* tools = world_->service<game::DeveloperEvents>()) {
         tools->StageSelected.Subscribe([this](int index, game::StageSource from) {
             trace_.Write("StageSelected", {{"index", index}, {"from", game::StageSourceName(from)}});
+        });
+    }
+    if (auto* secrets = world_->service<game::SecretEvents>()) {
+        // (the path, what it counts as now: a special secret's choice is made at entry, whether
+        // it is the first entry / the first visit that ends)
+        secrets->SecretEntered.Subscribe([this](game::SecretPathCamController& path, bool first) {
+            trace_.Write("SecretEntered", {{"secret", path.gameObject().name}, {"secretType", EnumName(path.secretType)},
+                                           {"firstTime", first}});
+        });
+        secrets->SecretLeft.Subscribe([this](game::SecretPathCamController& path, bool first) {
+            trace_.Write("SecretLeft", {{"secret", path.gameObject().name}, {"secretType", EnumName(path.secretType)},
+                                        {"firstTime", first}});
         });
     }
     if (auto* combat = world_->service<game::CombatEvents>()) {
