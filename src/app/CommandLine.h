@@ -2,6 +2,7 @@
 // The command line of `bannerroad`.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,12 @@ struct Options {
     /// what the settings hold.
     std::optional<int> difficulty;
     bool forceReplay = false;             ///< replay even when the content's hash differs
+    /// --soak MINUTES: bot play, level after level in one process, for this much game time,
+    /// printing the resident memory each game minute (app/Soak.h).
+    std::optional<double> soakMinutes;
+    /// Not an option: the settings a replay starts from (its recording's), held in memory; the
+    /// data folder's store is then neither read nor written.
+    std::optional<std::map<std::string, int>> startSettings;
     int windowWidth = 1280;               ///< --window WxH: the window's size in pixels
     int windowHeight = 720;
     /// Run the windowed game for --seconds of game time on the fixed timestep, save the last

@@ -33,6 +33,7 @@
 #include "platform/services/AnalyticsSettings.h"
 #include "platform/services/ConsoleLog.h"
 #include "platform/services/HeadlessHaptics.h"
+#include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SettingsStore.h"
 
 #include <algorithm>
@@ -72,7 +73,13 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
         return false;
     }
 
-    store_ = OpenSettingsStore(dataDir, err);
+    if (o.startSettings) {
+        auto memory = std::make_unique<MemorySettingsStore>();
+        for (const auto& [key, value] : *o.startSettings) memory->SetInt(key, value);
+        store_ = std::move(memory);
+    } else {
+        store_ = OpenSettingsStore(dataDir, err);
+    }
 
     // The bot's run says its last events when it stops, with or without a trace file.
     if (o.bot) trace_.KeepRecent(kRecentTraceLines);
@@ -90,6 +97,7 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     // As the menu stores it: every scene from the first reads it from the settings.
     if (o.difficulty) game::SetStoredDifficulty(*world_, static_cast<game::Difficulty>(*o.difficulty));
 
+    startSettings_ = store_->AllValues();
     const int first = o.scene.value_or(0);
     if (first >= world_->sceneCount()) {
         err << "bannerroad: scene " << first << " is not in the build list (" << world_->sceneCount() << " scenes)\n";
@@ -108,8 +116,9 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     const ProjectSettings& project = content_->project();
     StandardServiceOptions services;
 
-    // A played timeline stands in for the front end's pointer, on a screen the front end's size.
-    const bool scripted = o.inputFile.has_value() || devices.pointer == nullptr;
+    // A played timeline or the bot stands in for the front end's pointer, on a screen the front
+    // end's size.
+    const bool scripted = o.inputFile.has_value() || o.bot || devices.pointer == nullptr;
     pointer_ = devices.pointer ? std::make_unique<ScriptedInputSource>(devices.pointer->screenSize())
                                : std::make_unique<ScriptedInputSource>();
     services.input = scripted ? pointer_.get() : devices.pointer;
@@ -257,6 +266,9 @@ void GameSession::TraceEvents() {
         });
         combat->SkillshotReleased.Subscribe([this](GameObject& owner, const glm::vec3& point) {
             trace_.Write("Skillshot", {{"owner", owner.name}, {"point", {point.x, point.y, point.z}}});
+        });
+        combat->GlaiveCaught.Subscribe([this](GameObject& owner) {
+            trace_.Write("GlaiveCaught", {{"owner", owner.name}});
         });
     }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
