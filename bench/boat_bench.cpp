@@ -4,8 +4,8 @@
 // camera anchor rocks (the wave's trolls stand released on the deck with nobody to fight). The
 // same world never started (its first wave's trolls released by hand) is measured beside it, so
 // the difference is what the ride costs a frame: the loop, the rocking and the ride's effects (the
-// bow spray, the wake and the burst chains' smoke). The goal for the voyage is no heap allocation per frame: the loop moves what it gathered
-// on creation and the routine's frame is reused.
+// bow spray, the wake and the burst chains' smoke). The goal for the voyage is no heap allocation
+// per frame: the loop moves what it gathered on creation and the routine's frame is reused.
 #include "AllocCounter.h"
 
 #include "app/catalogue/Catalogue.h"
