@@ -55,7 +55,8 @@ public:
 
     Ref<AudioClipAsset> endingSound;  ///< played at the landing
     Ref<AudioClipAsset> impactSound;  ///< played at the landing
-    Ref<GameObject> ambianceObject;   ///< the voyage's ambience, active from start to landing
+    /// The voyage's ambience, active from start to landing (authored inactive).
+    Ref<GameObject> ambianceObject;
     Ref<GameObject> endingObstacle;   ///< closes the way off the raft until the landing
     Ref<GameObject> boatChains;       ///< bounced to full scale at the start, flattened at landing
     Ref<ChestController> chest;       ///< the reward dropped when the last wave is cleared
