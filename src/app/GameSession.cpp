@@ -7,6 +7,8 @@
 #include "app/TeeAudioDevice.h"
 #include "arenas/ArenaEvents.h"
 #include "arenas/BaseArena.h"
+#include "arenas/BoatArena.h"
+#include "arenas/LevelConveyorController.h"
 #include "combat/CombatEvents.h"
 #include "combat/ProjectilePoolable.h"
 #include "course/secrets/SecretEvents.h"
@@ -254,6 +256,15 @@ void GameSession::TraceEvents() {
         arenas->EnemySpawned.Subscribe([this](game::BaseArena& a, game::EnemyBrain& e) {
             trace_.Write("EnemySpawned", {{"arena", a.gameObject().name}, {"enemy", e.gameObject().name},
                                           {"enemyType", EnumName(e.enemyType)}});
+        });
+        arenas->ConveyorStarted.Subscribe([this](game::LevelConveyorController& c) {
+            const game::BoatArena* boat = c.boatArena.get();
+            trace_.Write("ConveyorStarted", {{"conveyor", c.gameObject().name}, {"arena", boat ? boat->gameObject().name : ""}});
+        });
+        arenas->ConveyorStopped.Subscribe([this](game::LevelConveyorController& c) {
+            const game::BoatArena* boat = c.boatArena.get();
+            trace_.Write("ConveyorStopped", {{"conveyor", c.gameObject().name}, {"arena", boat ? boat->gameObject().name : ""},
+                                             {"travelled", c.travelled()}});
         });
     }
     if (auto* tools = world_->service<game::DeveloperEvents>()) {
