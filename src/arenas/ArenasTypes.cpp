@@ -2,6 +2,9 @@
 
 #include "arenas/ArenaController.h"
 #include "arenas/ArenaSpawnerPoolable.h"
+#include "arenas/BoatArena.h"
+#include "arenas/Conveyable.h"
+#include "arenas/LevelConveyorController.h"
 #include "platform/core/Reflection.h"
 
 namespace br::game {
@@ -10,6 +13,9 @@ void RegisterArenasTypes() {
     auto& r = TypeRegistry::Get();
     r.Register<ArenaController>();
     r.Register<ArenaSpawnerPoolable>();
+    r.Register<BoatArena>();
+    r.Register<Conveyable>();
+    r.Register<LevelConveyorController>();
 }
 
 } // namespace br::game

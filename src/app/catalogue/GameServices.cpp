@@ -2,6 +2,7 @@
 
 #include "arenas/ArenaEvents.h"
 #include "combat/CombatEvents.h"
+#include "course/secrets/SecretEvents.h"
 #include "economy/loot/LootEvents.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
@@ -19,6 +20,7 @@ void AddGameServices(World& world) {
     world.AddService<game::LootEvents>();
     world.AddService<game::ArenaEvents>();
     world.AddService<game::DeveloperEvents>();
+    world.AddService<game::SecretEvents>();
 }
 
 } // namespace br::app
