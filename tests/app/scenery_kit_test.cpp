@@ -99,7 +99,7 @@ TEST_F(SceneryKitTest, EveryPropInstancesStandsOnTheGroundReadsAtPhoneSizeAndBlo
     }
 }
 
-TEST_F(SceneryKitTest, ALitTorchBurnsAnUnlitOneDoesNotAndWaterDrifts) {
+TEST_F(SceneryKitTest, ALitTorchBurnsAnUnlitOneDoesNotWaterDriftsAndBannersWave) {
     GameObject& lit = world.Instantiate(*lib->FindTemplate("props/Torch"));
     GameObject& unlit = world.Instantiate(*lib->FindTemplate("props/TorchUnlit"));
     GameObject& water = world.Instantiate(*lib->FindTemplate("props/Water"));
@@ -110,7 +110,13 @@ TEST_F(SceneryKitTest, ALitTorchBurnsAnUnlitOneDoesNotAndWaterDrifts) {
     std::vector<glm::vec3> before;
     for (const Transform* child : flowing.children()) before.push_back(child->localPosition);
     const glm::vec3 surfaceAt = water.transform().Find("Surface")->position();
-    for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
+    GameObject& banner = world.Instantiate(*lib->FindTemplate("props/Banner"));
+    const Transform& cloth = *banner.transform().Find("Flag/Cloth");
+    std::vector<glm::vec3> clothAt;
+    for (int i = 0; i < 240; ++i) { // four seconds: about one slow swing
+        world.Step(1.0f / 60.0f);
+        clothAt.push_back(cloth.position());
+    }
     auto* embers = lit.GetComponentInChildren<ParticleSystem>();
     ASSERT_NE(embers, nullptr);
     EXPECT_GT(embers->particleCount(), 0);
@@ -121,6 +127,10 @@ TEST_F(SceneryKitTest, ALitTorchBurnsAnUnlitOneDoesNotAndWaterDrifts) {
         moved += glm::distance(child->localPosition, before[i++]) > 0.3f ? 1 : 0;
     EXPECT_GE(moved, 10) << "the ripples and leaves drift downstream";
     EXPECT_EQ(water.transform().Find("Surface")->position(), surfaceAt);
+    float swing = 0.0f;
+    for (const glm::vec3& p : clothAt) swing = std::max(swing, glm::distance(p, clothAt.front()));
+    EXPECT_GT(swing, 0.05f) << "the banner's cloth moves in the wind";
+    EXPECT_LT(swing, 0.5f) << "but stays on its bar";
 }
 
 } // namespace

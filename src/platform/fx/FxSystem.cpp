@@ -1,6 +1,7 @@
 #include "platform/fx/FxSystem.h"
 
 #include "platform/fx/GroundDisc.h"
+#include "platform/fx/Sway.h"
 #include "platform/fx/WaterSurface.h"
 
 #include "platform/content/AssetKinds.h"
@@ -41,6 +42,7 @@ void RegisterFxTypes() {
     r.Register<SceneSky>();
     r.Register<GroundDisc>();
     r.Register<WaterSurface>();
+    r.Register<Sway>();
     AssetKinds::RegisterDescribed<SkyMaterial>("skies");
 }
 
