@@ -81,8 +81,8 @@ struct DrawList {
     /// The group of `serial`'s mesh in `pass`, made on first use this frame.
     std::vector<MeshInstance>& OfGenerated(MeshPass pass, const std::shared_ptr<const MeshData>& mesh, std::uint64_t serial);
     void Clear();
-    /// The draws the renderer will issue for this list (one per non-empty group, the sky, the
-    /// two effect blends and the interface).
+    /// The draws the renderer will issue for this list (one per non-empty shape group and per
+    /// generated group, the sky, the two effect blends and the interface).
     int DrawCalls() const;
     std::size_t InstanceCount(MeshPass pass) const;
 };
