@@ -2,7 +2,7 @@
 // billboards, interface layout) and handing it to OpenGL, for an arena of 100 units (rigs of six
 // parts, world-space HP bars), 200 particles, trails and a full HUD; and for the scenery of a
 // whole level: the scenery kit's showcase (showcases/kit, scene 1), a road of 300 units built from
-// its path, the ground to the horizon and every prop of the kit beside it: 271 props, 1,179 renderers.
+// its path, the ground to the horizon and every prop of the kit beside it: 271 props, 1,181 renderers.
 #include "AllocCounter.h"
 
 #include "app/catalogue/Catalogue.h"
