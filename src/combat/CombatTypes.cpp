@@ -3,10 +3,12 @@
 #include "combat/DoubleSweepMeleeAttack.h"
 #include "combat/EventRangedAttack.h"
 #include "combat/HarpieAttack.h"
+#include "combat/HeavyRockPoolable.h"
 #include "combat/MeleeAttack.h"
 #include "combat/ProjectilePoolable.h"
 #include "combat/RangedAttack.h"
 #include "combat/RicochetProjectilePoolable.h"
+#include "combat/RockBarragePoolable.h"
 #include "combat/SkillshotPoolable.h"
 #include "combat/SweepMeleeAttack.h"
 #include "combat/T3WarriorAnimationEvents.h"
@@ -29,6 +31,8 @@ void RegisterCombatTypes() {
     r.Register<ProjectilePoolable>();
     r.Register<RicochetProjectilePoolable>();
     r.Register<SkillshotPoolable>();
+    r.Register<HeavyRockPoolable>();
+    r.Register<RockBarragePoolable>();
     r.Register<T3WarriorAnimationEvents>();
     r.Register<T3WizardAnimationEvents>();
     auto& events = AnimationEventRegistry::Get();
