@@ -19,12 +19,12 @@
 // - A rock without an owner has nobody to outlive: it always falls.
 // - Going back to the pool stops the charge, returns an indicator still out and forgets the owner.
 #include "combat/HeavyRockPoolable.h"
+#include "combat/SkillshotPoolable.h"
 #include "platform/content/PoolRecipe.h"
 
 namespace br::game {
 
 class CombatEvents;
-class SkillshotPoolable;
 
 /// Whoever launches barrage rocks and may die before they fall.
 class RockBarrageOwner {

@@ -1,11 +1,15 @@
 #include "enemies/EnemiesTypes.h"
 
+#include "enemies/BossAnimationEvents.h"
+#include "enemies/BossBrain.h"
+#include "enemies/BossHPCanvasController.h"
 #include "enemies/EnemyBrain.h"
 #include "enemies/EnemyPulser.h"
 #include "enemies/IceQuakeSlow.h"
 #include "enemies/NPCAnimator.h"
 #include "enemies/PatrolController.h"
 #include "enemies/WaypointController.h"
+#include "platform/anim/AnimationEvents.h"
 #include "platform/core/Reflection.h"
 
 namespace br::game {
@@ -18,6 +22,10 @@ void RegisterEnemiesTypes() {
     r.Register<EnemyPulser>();
     r.Register<NPCAnimator>();
     r.Register<IceQuakeSlow>();
+    r.Register<BossBrain>();
+    r.Register<BossAnimationEvents>();
+    r.Register<BossHPCanvasController>();
+    AnimationEventRegistry::Get().Register<BossAnimationEvents>();
 }
 
 } // namespace br::game

@@ -3,6 +3,7 @@
 #include "arenas/ArenaEvents.h"
 #include "combat/CombatEvents.h"
 #include "economy/loot/LootEvents.h"
+#include "enemies/BossEvents.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
@@ -17,6 +18,7 @@ void AddGameServices(World& world) {
     world.AddService<game::CombatEvents>();
     world.AddService<game::LootEvents>();
     world.AddService<game::ArenaEvents>();
+    world.AddService<game::BossEvents>();
 }
 
 } // namespace br::app
