@@ -4,6 +4,7 @@
 #include "app/Describe.h"
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
+#include "app/Soak.h"
 #include "app/bot/Recording.h"
 #include "app/bot/RoadPlayer.h"
 #include "app/bot/RunWatch.h"
@@ -64,17 +65,6 @@ struct Pace {
     double wall[2] = {0.0, 0.0};
     static double Speed(double game, double wall) { return wall > 0.0 ? game / wall : 0.0; }
 };
-
-/// The exit code of a finished bot run: scripts tell a lost level from a stuck one.
-int BotExitCode(RunWatch::Result r) {
-    switch (r) {
-    case RunWatch::Result::Won: return 0;
-    case RunWatch::Result::Stuck: return 3;
-    case RunWatch::Result::Lost: return 4;
-    case RunWatch::Result::Playing: break;
-    }
-    return 5;
-}
 
 /// The bot run's last line, one a script can split on spaces and '=':
 /// "bot: result=won game_time=84.30 wall=1.92 speed=43.9x deaths=0 purchases=2 ...".
@@ -205,7 +195,7 @@ int RunHeadless(Options o, const std::string& note = {}) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (watch->result() == RunWatch::Result::Stuck) PrintStuck(world, *watch, session.trace());
     PrintBotResult(*watch, world.time().time, wall, pace);
-    return BotExitCode(watch->result());
+    return RunWatch::ExitCode(watch->result());
 }
 
 /// The run's exit code, or 130 and a word when Ctrl-C ended it (the session closed in order).
@@ -233,6 +223,7 @@ int Main(int argc, char** argv) {
     if (o.describe) return DescribeComponentTypes(*o.describe, std::cout) ? 0 : 1;
     if (o.replayFile) o.headless = true;  // a replay checks the game, it shows nothing
     CatchInterrupts();
+    if (o.soakMinutes) return Finish(RunSoak(o));
     std::string note;
     if (!o.headless) {
 #ifdef BR_HAS_WINDOW

@@ -108,8 +108,9 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     const ProjectSettings& project = content_->project();
     StandardServiceOptions services;
 
-    // A played timeline stands in for the front end's pointer, on a screen the front end's size.
-    const bool scripted = o.inputFile.has_value() || devices.pointer == nullptr;
+    // A played timeline or the bot stands in for the front end's pointer, on a screen the front
+    // end's size.
+    const bool scripted = o.inputFile.has_value() || o.bot || devices.pointer == nullptr;
     pointer_ = devices.pointer ? std::make_unique<ScriptedInputSource>(devices.pointer->screenSize())
                                : std::make_unique<ScriptedInputSource>();
     services.input = scripted ? pointer_.get() : devices.pointer;
