@@ -5,7 +5,7 @@
 // measured frames always hold a full barrage in the air.
 //
 // BM_BossBarrage measures the fight with the boss awake (its own throws and barrages go on, the
-// heroes hit it). BM_BossBroken kills the boss first and measures after its death clip and
+// heroes stand in front of it and hit it). BM_BossBroken kills the boss first and measures after its death clip and
 // fracture, with its stones as live rigid bodies lying where they fell and a full barrage still
 // coming down (rocks without a thrower, which always fall: a dead boss's own rocks vanish).
 // The warm-up lets every pool reach its size; allocs_per_frame should be 0 after it.
@@ -24,6 +24,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavigationWorld.h"
+#include "flow/GameManager.h"
 #include "platform/physics/LayerCollisionMatrix.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -114,6 +115,8 @@ struct BossFight {
         pools = PoolingManager::instance(*world);
         if (!arena || !arena->boss || !pools) throw std::runtime_error("the boss arena or its boss is missing");
         boss = arena->boss.get();
+        // The level runs, as after the entry's start: attacks strike and the boss decides only then.
+        if (GameManager* game = GameManager::instance(*world)) game->StartGame();
         barrage = lib->Find<PoolRecipe>("recipes", "BarrageRock");
         barrageRocks = barrage ? pools->GetPool(barrage) : nullptr;
         if (!barrageRocks) throw std::runtime_error("no barrage rock pool");
@@ -122,6 +125,7 @@ struct BossFight {
         auto* events = world->service<BossEvents>();
         events->BossWoke.Subscribe([this](BossBrain&) { woke = true; });
         events->BossDied.Subscribe([this](BossBrain&) { died = true; });
+        boss->coreUnit->DamageEvent.Subscribe([this](UnitCore&, float) { ++hitsOnBoss; });
     }
     ~BossFight() { world.reset(); }
 
@@ -133,10 +137,10 @@ struct BossFight {
     void FlashEveryHero() {
         for (UnitCore* u : heroes) u->Damage(1.0f);
     }
-    /// Up the road until the leader is past the trigger, as a player steering the party in would.
+    /// Up the road, past the trigger, to stand in front of the boss, where the heroes fight it.
     void Walk() {
         UnitCore* leader = PartyView::Of(*world).activeHero.get();
-        if (!leader || leader->transform().position().z > -4.0f) return;
+        if (!leader || leader->transform().position().z > 3.0f) return;
         leader->transform().Translate({0, 0, 5.0f * kDt});
     }
     /// Keeps `fullBarrage` rocks out: the boss's own while it lives, thrower-less ones after.
@@ -165,6 +169,8 @@ struct BossFight {
         TopUpBarrage();
         device.ClearPlays();
     }
+    int HitsOnBoss() const { return hitsOnBoss; }
+    int hitsOnBoss = 0;
     int LiveBodies() const {
         int n = 0;
         for (const Ref<Rigidbody>& rb : boss->rbs) n += rb && !rb->isKinematic && rb->inWorld() ? 1 : 0;
@@ -175,6 +181,7 @@ struct BossFight {
 
 void Measure(benchmark::State& state, BossFight& fight) {
     std::size_t allocs = 0, frames = 0;
+    const int hitsBefore = fight.HitsOnBoss();
     double rocks = 0;
     std::chrono::steady_clock::duration took{};
     for (auto _ : state) {
@@ -193,6 +200,7 @@ void Measure(benchmark::State& state, BossFight& fight) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
     state.counters["barrage_rocks"] = rocks / n;
     state.counters["live_bodies"] = fight.LiveBodies();
+    state.counters["boss_hits_per_game_second"] = static_cast<double>(fight.HitsOnBoss() - hitsBefore) / (n * kDt);
 }
 
 void BM_BossBarrage(benchmark::State& state) {
@@ -203,7 +211,9 @@ void BM_BossBarrage(benchmark::State& state) {
     fight.boss->coreUnit->maxHP = fight.boss->coreUnit->currentHP = kHardy;
     fight.FlashEveryHero();
     fight.boss->coreUnit->Damage(1.0f);
-    for (int i = 0; i < 1200; ++i) fight.Frame(); // throws, barrages and every pool grown
+    // Throws, barrages and every pool grown; the heroes' contacts with the boss, its rocks and one
+    // another reach their most, so the physics' contact lists have grown too.
+    for (int i = 0; i < 3600; ++i) fight.Frame();
     Measure(state, fight);
 }
 BENCHMARK(BM_BossBarrage)->Unit(benchmark::kMicrosecond);
