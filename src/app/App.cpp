@@ -5,6 +5,7 @@
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
 #include "app/Soak.h"
+#include "app/PlaySound.h"
 #include "app/bot/Recording.h"
 #include "app/bot/RoadPlayer.h"
 #include "app/bot/RunWatch.h"
@@ -99,6 +100,7 @@ bool PrepareReplay(Options& o, Recording& recording) {
     o.seed = recording.seed;
     o.scene = recording.scene;
     o.timestep = recording.timestep;
+    if (recording.settings) o.startSettings = recording.settings;
     const std::string content = ContentHash(o.contentDir);
     if (content == recording.contentHash) return true;
     std::cerr << "bannerroad: the recording was made with other content (hash " << recording.contentHash
@@ -135,7 +137,7 @@ int RunHeadless(Options o, const std::string& note = {}) {
             std::cerr << "bannerroad: " << error << "\n";
             return 1;
         }
-        writer.Header(o.seed, world.activeSceneIndex(), o.timestep, ContentHash(o.contentDir));
+        writer.Header(o.seed, world.activeSceneIndex(), o.timestep, ContentHash(o.contentDir), session.startSettings());
         hasher = std::make_unique<StateHasher>(world);
         play.heard = [&writer](const RecordedInput& i) { writer.Input(i); };
     }
@@ -221,6 +223,7 @@ int Main(int argc, char** argv) {
     Options& o = parsed.options;
     if (o.validate) return ValidateContentFolder(o.contentDir, std::cout) ? 0 : 1;
     if (o.describe) return DescribeComponentTypes(*o.describe, std::cout) ? 0 : 1;
+    if (o.playSound) return PlayShippedSound(o, std::cout, std::cerr);
     if (o.replayFile) o.headless = true;  // a replay checks the game, it shows nothing
     CatchInterrupts();
     if (o.soakMinutes) return Finish(RunSoak(o));

@@ -249,6 +249,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
                    "List every component type (or TYPE) with its fields' types, ranges and defaults (default: off)")
         ->type_name("[TYPE]")
         ->expected(0, 1);
+    cli.add_option("--play-sound", o.playSound,
+                   "Play one shipped sound or music track through the sound device and exit; with --headless "
+                   "render it and report its length and peak (default: none)")
+        ->type_name("NAME");
     cli.add_flag("--progress", o.progress, "Print a progress line each second of game time (default: off)");
     cli.add_flag("--bot", o.bot,
                  "A player program steers through the pointer (walks the road, buys what it can pay "

@@ -2,6 +2,8 @@
 
 #include "combat/DoubleSweepMeleeAttack.h"
 #include "combat/EventRangedAttack.h"
+#include "combat/GlaivePoolable.h"
+#include "combat/GolemSkillshot.h"
 #include "combat/HarpieAttack.h"
 #include "combat/HeavyRockPoolable.h"
 #include "combat/MeleeAttack.h"
@@ -31,6 +33,8 @@ void RegisterCombatTypes() {
     r.Register<ProjectilePoolable>();
     r.Register<RicochetProjectilePoolable>();
     r.Register<SkillshotPoolable>();
+    r.Register<GlaivePoolable>();
+    r.Register<GolemSkillshot>();
     r.Register<HeavyRockPoolable>();
     r.Register<RockBarragePoolable>();
     r.Register<T3WarriorAnimationEvents>();

@@ -7,6 +7,7 @@
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
+#include "ui/DeveloperEvents.h"
 #include "units/UnitEvents.h"
 
 namespace br::app {
@@ -18,6 +19,7 @@ void AddGameServices(World& world) {
     world.AddService<game::CombatEvents>();
     world.AddService<game::LootEvents>();
     world.AddService<game::ArenaEvents>();
+    world.AddService<game::DeveloperEvents>();
     world.AddService<game::BossEvents>();
 }
 
