@@ -130,6 +130,7 @@ Routine BossBrain::RockThrowRoutine() {
     PoolingManager* pools = PoolingManager::instance(world());
     if (auto* s = pools ? pools->Request<SkillshotPoolable>(skillshotRecipe) : nullptr) {
         rockThrowSkillshot = s;
+        s->PoolReturnEvent.Subscribe(this, &BossBrain::OnThrowTelegraphReturned);
         s->transform().SetPosition(aim);
         s->transform().localScale = glm::vec3(kThrowIndicatorScale);
     }
@@ -153,9 +154,8 @@ Routine BossBrain::RockThrowRoutine() {
             if (auto* combat = world().service<CombatEvents>()) combat->SkillshotReleased.Raise(gameObject(), aim);
         }
     }
-    if (SkillshotPoolable* s = rockThrowSkillshot.get()) s->Dispose();
+    ReturnThrowTelegraph();
     shouldDecide = true;
-    rockThrowSkillshot = nullptr;
     blockRotation = false;
     rockThrowRoutine = {};
 }
@@ -200,8 +200,7 @@ void BossBrain::OnDamage(UnitCore& unit, float /*amount*/) {
         rockBarrageRoutine = {};
         rockThrowRoutine.Stop();
         rockThrowRoutine = {};
-        if (SkillshotPoolable* s = rockThrowSkillshot.get(); s && !s->insidePool) s->Dispose();
-        rockThrowSkillshot = nullptr;
+        ReturnThrowTelegraph();
         SetTrigger("Death");
         PlaySound(deathSound);
     }
@@ -226,6 +225,20 @@ void BossBrain::DelayedFracture() {
         if (auto* mesh = body->GetComponent<MeshCollider>()) mesh->SetEnabled(true);
         body->interpolate = true;
     }
+}
+
+void BossBrain::ReturnThrowTelegraph() {
+    SkillshotPoolable* s = rockThrowSkillshot.get();
+    if (!s) return;
+    s->PoolReturnEvent.Unsubscribe(this, &BossBrain::OnThrowTelegraphReturned);
+    rockThrowSkillshot = nullptr;
+    s->Dispose();
+}
+
+void BossBrain::OnThrowTelegraphReturned() {
+    if (SkillshotPoolable* s = rockThrowSkillshot.get())
+        s->PoolReturnEvent.Unsubscribe(this, &BossBrain::OnThrowTelegraphReturned);
+    rockThrowSkillshot = nullptr;
 }
 
 void BossBrain::SetTrigger(const char* name) {

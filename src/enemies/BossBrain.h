@@ -132,6 +132,10 @@ private:
     Routine RockBarrageRoutine();
     void Decide();
     void Turn();
+    /// Gives the throw's telegraph back, if it is still ours.
+    void ReturnThrowTelegraph();
+    /// The telegraph went back by another hand (a reclaim): it is no longer ours to move or return.
+    void OnThrowTelegraphReturned();
     void SetTrigger(const char* name);
     void PlaySound(const Ref<AudioClipAsset>& clip);
     /// The active hero's position, or false when there is none.

@@ -119,6 +119,25 @@ TEST_F(BossBrainTest, AThrowWithNoActiveHeroAtItsEndDropsNoRockAndReturnsItsTele
     EXPECT_TRUE(boss->shouldDecide);
 }
 
+TEST_F(BossBrainTest, AThrowWhoseTelegraphIsReclaimedLeavesItToItsNextUser) {
+    Scene();
+    world->Step(kDt);
+    Wake();
+    boss->currentDecisionDelay = 0.0f;
+    world->Step(kDt);
+    SkillshotPoolable* ring = boss->rockThrowSkillshot.get();
+    ASSERT_NE(ring, nullptr);
+    ring->Dispose(); // the level reclaims its effects
+    auto* next = pools->Request<SkillshotPoolable>(&indicatorRecipe);
+    ASSERT_EQ(next, ring);
+    next->UpdateEffect({9, 0, 9}, 0.25f); // someone else's telegraph now
+    for (int i = 0; i < 90; ++i) world->Step(kDt); // the throw runs to its end
+    EXPECT_FALSE(boss->rockThrowRoutine.running());
+    EXPECT_FALSE(next->insidePool) << "the boss does not take it back";
+    EXPECT_TRUE(Close(next->transform().position(), {9, 0.05f, 9})) << "nor move it";
+    EXPECT_EQ(pool(rockRecipe).actives.size(), 1u) << "the rock still falls";
+}
+
 TEST_F(BossBrainTest, TheHitThatLeavesItBelowHalfOpensTheBarrageWhichThenAlternatesWithTheThrow) {
     Scene();
     std::vector<int> barrages;
