@@ -21,6 +21,8 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInputSource.h"
+#include "pooling/Pool.h"
+#include "pooling/PoolingManager.h"
 #include "units/SphereSensorPrimitive.h"
 #include "units/UnitSensor.h"
 
@@ -116,27 +118,38 @@ bool RoadPlayer::OutOf(const glm::vec3& leader, const glm::vec3& centre, float r
 }
 
 bool RoadPlayer::Dodge(const glm::vec3& leader, glm::vec3& goal) {
-    telegraphs_.clear(); // kept between frames: the bot asks every frame
-    world_.FindObjectsOfType(telegraphs_); // the active ones: a pooled telegraph is inactive
-    for (const game::SkillshotPoolable* t : telegraphs_) {
-        const GameObject* full = t->fullCircle.get();
-        const GameObject* charge = t->innerCircle.get();
-        const bool landing = (full && full->activeSelf()) || (charge && charge->transform().localScale.x >= kDodgeFrom);
-        if (landing && OutOf(leader, t->transform().position() - t->offset,
-                             kTelegraphRadius * t->transform().lossyScale().x, goal))
-            return true;
+    if (!threatPoolsFound_) {
+        if (const auto* pools = game::PoolingManager::instance(world_)) {
+            for (const Ref<PoolRecipe>& recipe : pools->poolRecipes) {
+                const GameObject* prefab = recipe ? recipe->poolablePrefab.get() : nullptr;
+                const game::Pool* pool = pools->GetPool(recipe);
+                if (prefab && pool && (prefab->GetComponent<game::SkillshotPoolable>() || prefab->GetComponent<game::HeavyRockPoolable>()))
+                    threatPools_.push_back(pool);
+            }
+        }
+        threatPoolsFound_ = true;
     }
-    // A rock in the air has no telegraph of its own any more (its thrower's is gone as it falls):
-    // it lands straight below, as far out as its blast reaches.
-    rocks_.clear();
-    world_.FindObjectsOfType(rocks_);
-    for (const game::HeavyRockPoolable* rock : rocks_) {
-        const GameObject* mesh = rock->mesh.get();
-        const game::UnitSensor* blast = rock->attackSensor.get();
-        if (!mesh || !mesh->activeSelf() || !blast) continue;
-        for (const auto* primitive : blast->sensorPrimitives) {
-            const auto* sphere = dynamic_cast<const game::SphereSensorPrimitive*>(primitive);
-            if (sphere && OutOf(leader, rock->transform().position(), sphere->size, goal)) return true;
+    for (const game::Pool* pool : threatPools_) {
+        for (const game::StandardPoolable* p : pool->actives) {
+            if (const auto* t = dynamic_cast<const game::SkillshotPoolable*>(p)) {
+                const GameObject* full = t->fullCircle.get();
+                const GameObject* charge = t->innerCircle.get();
+                const bool landing = (full && full->activeSelf()) || (charge && charge->transform().localScale.x >= kDodgeFrom);
+                if (landing && OutOf(leader, t->transform().position() - t->offset,
+                                     kTelegraphRadius * t->transform().lossyScale().x, goal))
+                    return true;
+                continue;
+            }
+            // A rock in the air has no telegraph of its own any more (its thrower's is gone as it
+            // falls): it lands straight below, as far out as its blast reaches.
+            const auto* rock = dynamic_cast<const game::HeavyRockPoolable*>(p);
+            const GameObject* mesh = rock ? rock->mesh.get() : nullptr;
+            const game::UnitSensor* blast = rock ? rock->attackSensor.get() : nullptr;
+            if (!mesh || !mesh->activeSelf() || !blast) continue;
+            for (const auto* primitive : blast->sensorPrimitives) {
+                const auto* sphere = dynamic_cast<const game::SphereSensorPrimitive*>(primitive);
+                if (sphere && OutOf(leader, rock->transform().position(), sphere->size, goal)) return true;
+            }
         }
     }
     return false;

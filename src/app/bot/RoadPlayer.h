@@ -38,6 +38,7 @@ class BaseArena;
 class BossArena;
 class BuyableController;
 class HeavyRockPoolable;
+class Pool;
 class SkillshotPoolable;
 } // namespace br::game
 
@@ -85,8 +86,10 @@ private:
     std::uint64_t started_ = 0, ended_ = 0;  ///< the arena subscriptions' tokens
     std::string doing_ = "idle";
     std::vector<game::BuyableController*> spots_; ///< the spots of this frame's look round
-    std::vector<game::SkillshotPoolable*> telegraphs_; ///< the live telegraphs of this frame
-    std::vector<game::HeavyRockPoolable*> rocks_;      ///< the live rocks of this frame
+    /// The scene's pools of telegraphs and rocks, in the manager's order: their actives are the
+    /// blows there are (looked up once; walking every object each frame would cost more).
+    std::vector<const game::Pool*> threatPools_;
+    bool threatPoolsFound_ = false;
     std::vector<game::BossArena*> bossArenas_;         ///< the scene's boss clearings, looked up once
     bool bossArenasFound_ = false;
 };
