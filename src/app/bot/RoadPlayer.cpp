@@ -50,6 +50,8 @@ constexpr float kDodgeFrom = 0.6f;
 constexpr float kDodgeMargin = 2.0f;
 /// The share of a circle's radius the leader keeps beyond its edge for the heroes behind it.
 constexpr float kFormationShare = 0.5f;
+/// Frames between two looks round for buyable spots: a quarter of a second at 60 a second.
+constexpr std::uint64_t kSpotLookEvery = 15;
 /// How far from a boss's centre the leader stands to fight: the warrior's sword reaches its stone.
 constexpr float kBossReach = 2.9f;
 
@@ -210,11 +212,19 @@ bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     // A spot the wallet can pay for, near enough.
     if (options_.buy) {
         const auto* wallet = game::CurrencyCanvasController::instance(world_);
-        spots_.clear(); // kept between frames: the bot asks every frame
-        world_.FindObjectsOfType(spots_);
+        const std::uint64_t frame = world_.time().frameCount;
+        if (!spotsLooked_ || frame >= spotsLookedAt_ + kSpotLookEvery) {
+            found_.clear();
+            world_.FindObjectsOfType(found_);
+            spots_.assign(found_.begin(), found_.end());
+            spotsLookedAt_ = frame;
+            spotsLooked_ = true;
+        }
         const game::BuyableController* best = nullptr;
         float bestDistance = options_.reachToBuy;
-        for (const game::BuyableController* s : spots_) {
+        for (const Ref<game::BuyableController>& ref : spots_) {
+            const game::BuyableController* s = ref.get();
+            if (!s || !s->isActiveAndEnabled()) continue;
             const float d = glm::length(Flat(s->transform().position() - leader));
             const bool affordable = wallet && wallet->CanSpend(s->cost, s->costType);
             if (affordable && d < bestDistance) {

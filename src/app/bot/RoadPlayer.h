@@ -20,6 +20,7 @@
 // Steering is camera-relative, as the joystick is: the wanted ground direction is turned into a
 // knob offset along the camera's right and forward.
 #include "app/bot/Recording.h"
+#include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
 
@@ -85,7 +86,12 @@ private:
     bool held_ = false;
     std::uint64_t started_ = 0, ended_ = 0;  ///< the arena subscriptions' tokens
     std::string doing_ = "idle";
-    std::vector<game::BuyableController*> spots_; ///< the spots of this frame's look round
+    /// The spots of the last look round, taken every kSpotLookEvery frames: a merchant's spots
+    /// appear as its stall opens, and a spot bought is gone (hence references, not pointers).
+    std::vector<game::BuyableController*> found_;
+    std::vector<Ref<game::BuyableController>> spots_;
+    std::uint64_t spotsLookedAt_ = 0;
+    bool spotsLooked_ = false;
     /// The scene's pools of telegraphs and rocks, in the manager's order: their actives are the
     /// blows there are (looked up once; walking every object each frame would cost more).
     std::vector<const game::Pool*> threatPools_;
