@@ -17,6 +17,8 @@
 #include "economy/loot/BuyableController.h"
 #include "economy/loot/ChestController.h"
 #include "economy/loot/LootEvents.h"
+#include "enemies/BossBrain.h"
+#include "enemies/BossEvents.h"
 #include "enemies/EnemyBrain.h"
 #include "flow/Difficulty.h"
 #include "flow/LevelEvents.h"
@@ -295,6 +297,15 @@ void GameSession::TraceEvents() {
         combat->GlaiveCaught.Subscribe([this](GameObject& owner) {
             trace_.Write("GlaiveCaught", {{"owner", owner.name}});
         });
+    }
+    if (auto* boss = world_->service<game::BossEvents>()) {
+        boss->BossWoke.Subscribe([this](game::BossBrain& b) {
+            trace_.Write("BossWoke", {{"boss", b.gameObject().name}});
+        });
+        boss->BossBarrage.Subscribe([this](game::BossBrain& b, int rocks) {
+            trace_.Write("BossBarrage", {{"boss", b.gameObject().name}, {"rocks", rocks}});
+        });
+        boss->BossDied.Subscribe([this](game::BossBrain& b) { trace_.Write("BossDied", {{"boss", b.gameObject().name}}); });
     }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
         haptics->Pulsed.Subscribe([this](const HapticPulse& p) {

@@ -3,6 +3,7 @@
 #include "arenas/ArenaController.h"
 #include "arenas/ArenaSpawnerPoolable.h"
 #include "arenas/BoatArena.h"
+#include "arenas/BossArena.h"
 #include "arenas/Conveyable.h"
 #include "arenas/LevelConveyorController.h"
 #include "platform/core/Reflection.h"
@@ -16,6 +17,7 @@ void RegisterArenasTypes() {
     r.Register<BoatArena>();
     r.Register<Conveyable>();
     r.Register<LevelConveyorController>();
+    r.Register<BossArena>();
 }
 
 } // namespace br::game

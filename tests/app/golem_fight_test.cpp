@@ -38,7 +38,8 @@ struct GolemFight : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::filesystem::copy(BR_CONTENT_DIR, dir / "content", std::filesystem::copy_options::recursive);
-        // Build index 1 (no game operation loads it) becomes the fight.
+        // Build index 1 (no game operation loads it) becomes the fight. The road ends where the
+        // warrior stands, so a road player has nowhere to walk but out of a ring.
         auto project = nlohmann::json::parse(std::ifstream(dir / "content" / "project.json"));
         project["buildList"][1] = "scenes/GolemFight.json";
         std::ofstream(dir / "content" / "project.json") << project.dump(2);
@@ -49,7 +50,8 @@ struct GolemFight : ::testing::Test {
              "components": [{"type": "Renderer", "fields": {"mesh": "Cube", "color": "#6FA35A"}},
                             {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
                             {"type": "NavMeshSource", "fields": {"shape": "Box", "area": "Walkable", "size": [1, 1, 1]}}]},
-            {"template": "level/LevelBase"},
+            {"template": "level/LevelBase", "overrides": [
+              {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [[0, 0, -9], [0, 0, -3]]}}]}]},
             {"template": "level/Party"},
             {"template": "units/Golem", "position": [0, 0, 6], "rotation": [0, 180, 0]}
           ]})";
@@ -147,8 +149,8 @@ TEST_F(GolemFight, TheRoadPlayerWalksItsLeaderOutOfTheRingBeforeTheBoulderLands)
     const auto throws = Lines("Skillshot");
     ASSERT_EQ(throws.size(), 1u);
     EXPECT_TRUE(Lines("Projectile").empty()) << "the boulder found nobody in its circle";
-    const nlohmann::json stood = {warriorAtEnd.x, warriorAtEnd.y, warriorAtEnd.z};
-    EXPECT_GT(Flat(stood, throws[0]["point"]), 1.0 + 0.45);
+    for (const auto& d : Lines("UnitDamaged")) EXPECT_NE(d["unit"], "Warrior") << d.dump();
+    // Once the ring is gone the leader goes back to where the road ends, which is where it was thrown at.
 }
 
 } // namespace

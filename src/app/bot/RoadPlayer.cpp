@@ -2,12 +2,15 @@
 
 #include "arenas/ArenaController.h"
 #include "arenas/ArenaEvents.h"
+#include "arenas/BossArena.h"
+#include "combat/HeavyRockPoolable.h"
 #include "combat/SkillshotPoolable.h"
 #include "course/CameraManager.h"
 #include "course/track/LevelTrackManager.h"
 #include "economy/CurrencyCanvasController.h"
 #include "economy/loot/BuyableController.h"
 #include "economy/loot/ChestController.h"
+#include "enemies/BossBrain.h"
 #include "flow/GameManager.h"
 #include "heroes/HeroUnitCore.h"
 #include "heroes/JoystickManager.h"
@@ -18,6 +21,10 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInputSource.h"
+#include "pooling/Pool.h"
+#include "pooling/PoolingManager.h"
+#include "units/SphereSensorPrimitive.h"
+#include "units/UnitSensor.h"
 
 #include <vector>
 
@@ -38,8 +45,15 @@ constexpr float kTelegraphRadius = 1.0f;
 /// A charge this far grown is about to be released: walking out later is too late for a throw
 /// that lands a second after, and walking out earlier is pointless while the ring follows.
 constexpr float kDodgeFrom = 0.6f;
-/// How far beyond a ring's edge counts as out of it: the leader's own body and a follower's lag.
-constexpr float kDodgeMargin = 1.0f;
+/// How far beyond a ring's edge counts as out of it: the leader's own body and the followers, who
+/// trail it by a body or two.
+constexpr float kDodgeMargin = 2.0f;
+/// The share of a circle's radius the leader keeps beyond its edge for the heroes behind it.
+constexpr float kFormationShare = 0.5f;
+/// Frames between two looks round for buyable spots: a quarter of a second at 60 a second.
+constexpr std::uint64_t kSpotLookEvery = 15;
+/// How far from a boss's centre the leader stands to fight: the warrior's sword reaches its stone.
+constexpr float kBossReach = 2.9f;
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -92,23 +106,81 @@ void RoadPlayer::Step() {
     SteerTowards(at, goal);
 }
 
+bool RoadPlayer::OutOf(const glm::vec3& leader, const glm::vec3& centre, float radius, glm::vec3& goal) const {
+    // The party trails its leader in a formation about as wide as a big blow: out of a big circle
+    // the leader goes further, so that the heroes behind it are out too.
+    const float reach = radius * (1.0f + kFormationShare) + kDodgeMargin;
+    glm::vec3 out = Flat(leader - centre);
+    const float d = glm::length(out);
+    if (d >= reach) return false;
+    // Dead centre: any way is the shortest; sideways to the road keeps the party on it.
+    out = d > 1e-3f ? out / d : glm::vec3(1.0f, 0.0f, 0.0f);
+    goal = Flat(centre) + out * (reach + kArrived);
+    return true;
+}
+
 bool RoadPlayer::Dodge(const glm::vec3& leader, glm::vec3& goal) {
-    telegraphs_.clear(); // kept between frames: the bot asks every frame
-    world_.FindObjectsOfType(telegraphs_); // the active ones: a pooled telegraph is inactive
-    for (const game::SkillshotPoolable* t : telegraphs_) {
-        const GameObject* full = t->fullCircle.get();
-        const GameObject* charge = t->innerCircle.get();
-        const bool landing = (full && full->activeSelf()) || (charge && charge->transform().localScale.x >= kDodgeFrom);
-        if (!landing) continue;
-        const glm::vec3 centre = t->transform().position() - t->offset;
-        const float reach = kTelegraphRadius * t->transform().lossyScale().x + kDodgeMargin;
-        glm::vec3 out = Flat(leader - centre);
-        const float d = glm::length(out);
-        if (d >= reach) continue;
-        // Dead centre: any way is the shortest; sideways to the road keeps the party on it.
-        out = d > 1e-3f ? out / d : glm::vec3(1.0f, 0.0f, 0.0f);
-        goal = centre + out * (reach + kArrived);
-        return true;
+    if (!threatPoolsFound_) {
+        if (const auto* pools = game::PoolingManager::instance(world_)) {
+            for (const Ref<PoolRecipe>& recipe : pools->poolRecipes) {
+                const GameObject* prefab = recipe ? recipe->poolablePrefab.get() : nullptr;
+                const game::Pool* pool = pools->GetPool(recipe);
+                if (prefab && pool && (prefab->GetComponent<game::SkillshotPoolable>() || prefab->GetComponent<game::HeavyRockPoolable>()))
+                    threatPools_.push_back(pool);
+            }
+        }
+        threatPoolsFound_ = true;
+    }
+    for (const game::Pool* pool : threatPools_) {
+        for (const game::StandardPoolable* p : pool->actives) {
+            if (const auto* t = dynamic_cast<const game::SkillshotPoolable*>(p)) {
+                const GameObject* full = t->fullCircle.get();
+                const GameObject* charge = t->innerCircle.get();
+                const bool landing = (full && full->activeSelf()) || (charge && charge->transform().localScale.x >= kDodgeFrom);
+                if (landing && OutOf(leader, t->transform().position() - t->offset,
+                                     kTelegraphRadius * t->transform().lossyScale().x, goal))
+                    return true;
+                continue;
+            }
+            // A rock in the air has no telegraph of its own any more (its thrower's is gone as it
+            // falls): it lands straight below, as far out as its blast reaches.
+            const auto* rock = dynamic_cast<const game::HeavyRockPoolable*>(p);
+            const GameObject* mesh = rock ? rock->mesh.get() : nullptr;
+            const game::UnitSensor* blast = rock ? rock->attackSensor.get() : nullptr;
+            if (!mesh || !mesh->activeSelf() || !blast) continue;
+            for (const auto* primitive : blast->sensorPrimitives) {
+                const auto* sphere = dynamic_cast<const game::SphereSensorPrimitive*>(primitive);
+                if (sphere && OutOf(leader, rock->transform().position(), sphere->size, goal)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool RoadPlayer::BossFight(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
+    if (!bossArenasFound_) {
+        // A scene's clearings are there from its start: one look at the first frame is enough.
+        world_.FindObjectsOfType(bossArenas_, true);
+        bossArenasFound_ = true;
+    }
+    for (game::BossArena* arena : bossArenas_) {
+        if (!arena->activated) continue;
+        const game::BossBrain* boss = arena->boss.get();
+        if (boss && !boss->dead) {
+            doing_ = "boss";
+            const glm::vec3 at = Flat(boss->transform().position());
+            glm::vec3 side = Flat(leader) - at;
+            side = glm::length(side) > 1e-3f ? glm::normalize(side) : glm::vec3(0.0f, 0.0f, -1.0f);
+            goal = at + side * kBossReach;
+            stand = glm::length(Flat(goal - leader)) < 0.5f;
+            return true;
+        }
+        const game::ChestController* chest = arena->chest.get();
+        if (boss && boss->dead && chest && !chest->triggered) {
+            doing_ = "chest";
+            goal = chest->transform().position();
+            return true;
+        }
     }
     return false;
 }
@@ -118,6 +190,7 @@ bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
         doing_ = "dodge";
         return true;
     }
+    if (BossFight(leader, goal, stand)) return true;
     // In a fight: to the middle, then let the heroes work.
     if (fighting_) {
         doing_ = "arena";
@@ -139,11 +212,19 @@ bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     // A spot the wallet can pay for, near enough.
     if (options_.buy) {
         const auto* wallet = game::CurrencyCanvasController::instance(world_);
-        spots_.clear(); // kept between frames: the bot asks every frame
-        world_.FindObjectsOfType(spots_);
+        const std::uint64_t frame = world_.time().frameCount;
+        if (!spotsLooked_ || frame >= spotsLookedAt_ + kSpotLookEvery) {
+            found_.clear();
+            world_.FindObjectsOfType(found_);
+            spots_.assign(found_.begin(), found_.end());
+            spotsLookedAt_ = frame;
+            spotsLooked_ = true;
+        }
         const game::BuyableController* best = nullptr;
         float bestDistance = options_.reachToBuy;
-        for (const game::BuyableController* s : spots_) {
+        for (const Ref<game::BuyableController>& ref : spots_) {
+            const game::BuyableController* s = ref.get();
+            if (!s || !s->isActiveAndEnabled()) continue;
             const float d = glm::length(Flat(s->transform().position() - leader));
             const bool affordable = wallet && wallet->CanSpend(s->cost, s->costType);
             if (affordable && d < bestDistance) {

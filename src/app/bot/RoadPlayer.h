@@ -11,12 +11,16 @@
 // - Once an arena has closed around the party it walks to a point short of the middle on the
 //   entry side and lets go: the heroes fight on their own. When the arena ends it walks on, or,
 //   if that arena ended the level's fights, onto its chest.
-// - Before anything else, a telegraph about to land on the leader (a ring on the ground whose
-//   disc is nearly grown, or full with its blow in the air) is walked out of, the shortest way.
+// - In a boss's clearing, once the fight has started, it stands the leader a sword's reach in
+//   front of the boss on the side it came from and lets the heroes work; when the boss has
+//   broken apart it walks onto the chest.
+// - Before anything else, a blow about to land on the leader is walked out of, the shortest way:
+//   a telegraph whose disc is nearly grown or full with its blow in the air, a falling rock.
 //
 // Steering is camera-relative, as the joystick is: the wanted ground direction is turned into a
 // knob offset along the camera's right and forward.
 #include "app/bot/Recording.h"
+#include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
 
@@ -32,7 +36,10 @@ class World;
 
 namespace br::game {
 class BaseArena;
+class BossArena;
 class BuyableController;
+class HeavyRockPoolable;
+class Pool;
 class SkillshotPoolable;
 } // namespace br::game
 
@@ -61,8 +68,12 @@ public:
 
 private:
     bool Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand);
-    /// True, with the way out in `goal`, when a telegraph is about to land where the leader stands.
+    /// True, with the way out in `goal`, when a blow is about to land where the leader stands.
     bool Dodge(const glm::vec3& leader, glm::vec3& goal);
+    /// True, with where to go in `goal`, while a boss fight is on or its chest waits.
+    bool BossFight(const glm::vec3& leader, glm::vec3& goal, bool& stand);
+    /// A blow's ground circle when it threatens `leader`: the way out of it.
+    bool OutOf(const glm::vec3& leader, const glm::vec3& centre, float radius, glm::vec3& goal) const;
     void SteerTowards(const glm::vec3& leader, const glm::vec3& goal);
     void LetGo();
     void Tell(RecordedInput::Action action, glm::vec2 position);
@@ -75,8 +86,18 @@ private:
     bool held_ = false;
     std::uint64_t started_ = 0, ended_ = 0;  ///< the arena subscriptions' tokens
     std::string doing_ = "idle";
-    std::vector<game::BuyableController*> spots_; ///< the spots of this frame's look round
-    std::vector<game::SkillshotPoolable*> telegraphs_; ///< the live telegraphs of this frame
+    /// The spots of the last look round, taken every kSpotLookEvery frames: a merchant's spots
+    /// appear as its stall opens, and a spot bought is gone (hence references, not pointers).
+    std::vector<game::BuyableController*> found_;
+    std::vector<Ref<game::BuyableController>> spots_;
+    std::uint64_t spotsLookedAt_ = 0;
+    bool spotsLooked_ = false;
+    /// The scene's pools of telegraphs and rocks, in the manager's order: their actives are the
+    /// blows there are (looked up once; walking every object each frame would cost more).
+    std::vector<const game::Pool*> threatPools_;
+    bool threatPoolsFound_ = false;
+    std::vector<game::BossArena*> bossArenas_;         ///< the scene's boss clearings, looked up once
+    bool bossArenasFound_ = false;
 };
 
 } // namespace br::app

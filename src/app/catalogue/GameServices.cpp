@@ -4,6 +4,7 @@
 #include "combat/CombatEvents.h"
 #include "course/secrets/SecretEvents.h"
 #include "economy/loot/LootEvents.h"
+#include "enemies/BossEvents.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
@@ -21,6 +22,7 @@ void AddGameServices(World& world) {
     world.AddService<game::ArenaEvents>();
     world.AddService<game::DeveloperEvents>();
     world.AddService<game::SecretEvents>();
+    world.AddService<game::BossEvents>();
 }
 
 } // namespace br::app
