@@ -82,12 +82,11 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     out.viewport = viewport;
     if (!scene_) scene_ = world.service<RenderSettings>();
     out.sky = settings.defaultSky;
-    if (const SkyMaterial* sky = scene_ ? scene_->sky() : nullptr)
-        out.sky = {sky->topColor, sky->horizonColor, sky->bottomColor, sky->exponent};
     out.lightDirection = glm::normalize(settings.lightDirection);
     out.lightColor = settings.lightColor;
     out.fogStart = settings.fogStart;
     out.fogEnd = settings.fogEnd;
+    if (const SkyMaterial* sky = scene_ ? scene_->sky() : nullptr) ApplySky(*sky, out);
 
     FindCamera(world);
     Camera* camera = camera_.get();
@@ -104,6 +103,7 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     }
 
     canvases_.clear();
+    shadows_.clear();
     roots_.clear();
     world.RootObjects(roots_);
     for (GameObject* root : roots_) Visit(*root, glm::mat4(1.0f), false, out);
@@ -119,6 +119,9 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     });
     for (const Canvas* c : canvases_) AddCanvas(*c, out);
 
+    // Shadows lie on the ground under everything else that blends: first in the alpha quads.
+    out.fxAlpha.insert(out.fxAlpha.begin(), shadows_.begin(), shadows_.end());
+
     // Faded props blend over what lies behind them: farthest first.
     for (auto& group : out.meshes[static_cast<std::size_t>(MeshPass::Transparent)]) {
         if (group.size() < 2) continue;
@@ -126,6 +129,16 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
             const glm::vec3 da = glm::vec3(a.model[3]) - cameraPos_, db = glm::vec3(b.model[3]) - cameraPos_;
             return glm::dot(da, da) > glm::dot(db, db);
         });
+    }
+}
+
+void FrameBuilder::ApplySky(const SkyMaterial& sky, DrawList& out) {
+    out.sky = {sky.topColor, sky.horizonColor, sky.bottomColor, sky.exponent};
+    if (sky.sunColor.a > 0.0f) out.lightColor = sky.sunColor;
+    if (glm::dot(sky.sunDirection, sky.sunDirection) > 1e-8f) out.lightDirection = glm::normalize(sky.sunDirection);
+    if (sky.fogEnd > 0.0f) {
+        out.fogStart = std::min(sky.fogStart, sky.fogEnd);
+        out.fogEnd = sky.fogEnd;
     }
 }
 
@@ -143,6 +156,7 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
     const MeshShape* shape = nullptr;
     const ParticleLook* look = nullptr;
     const Canvas* canvas = nullptr;
+    const BlobShadow* blob = nullptr;
     for (const auto& c : object.components()) {
         Component* comp = c.get();
         if (auto* r = dynamic_cast<const Renderer*>(comp)) {
@@ -158,8 +172,11 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
             look = l;
         } else if (auto* cv = dynamic_cast<const Canvas*>(comp)) {
             if (cv->enabled()) canvas = cv;
+        } else if (auto* b = dynamic_cast<const BlobShadow*>(comp)) {
+            blob = b;
         }
     }
+    if (blob && out.hasCamera) AddBlobShadow(*blob, glm::vec3(model[3]));
     if (renderer && out.hasCamera) {
         MeshKind kind = MeshKind::Box;
         if (shape ? (kind = shape->shape, true) : MeshKindOf(renderer->mesh, kind))
@@ -226,6 +243,17 @@ void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int la
         o.params.x = inner;
         out.Of(MeshPass::Outline, kind).push_back(o);
     }
+}
+
+void FrameBuilder::AddBlobShadow(const BlobShadow& blob, const glm::vec3& origin) {
+    if (blob.radius <= 0.0f || blob.color.a <= 0.0f) return;
+    const glm::vec3 c = origin + glm::vec3(0.0f, blob.groundOffset + BlobShadow::kLift, 0.0f);
+    const glm::vec3 x{blob.radius, 0.0f, 0.0f}, z{0.0f, 0.0f, blob.radius};
+    constexpr float kSoftness = 0.55f; // a dark middle fading out over the outer half
+    shadows_.push_back({c - x - z, {0, 0}, blob.color, kSoftness});
+    shadows_.push_back({c + x - z, {1, 0}, blob.color, kSoftness});
+    shadows_.push_back({c + x + z, {1, 1}, blob.color, kSoftness});
+    shadows_.push_back({c - x + z, {0, 1}, blob.color, kSoftness});
 }
 
 void FrameBuilder::AddParticles(const ParticleSystem& system, const glm::vec4& tint, float softness, bool additive,

@@ -15,11 +15,13 @@
 
 namespace br {
 
+class BlobShadow;
 class Canvas;
 class GameObject;
 class ParticleSystem;
 class Renderer;
 class RenderSettings;
+class SkyMaterial;
 class SpriteAtlas;
 class TrailRenderer;
 class World;
@@ -55,8 +57,11 @@ public:
 
 private:
     struct Mapper;
+    /// The sky's colours, and its sun and fog where it sets them.
+    static void ApplySky(const SkyMaterial& sky, DrawList& out);
     void Visit(GameObject& object, const glm::mat4& parentToWorld, bool insideCanvas, DrawList& out);
     void AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, DrawList& out);
+    void AddBlobShadow(const BlobShadow& blob, const glm::vec3& origin);
     void AddParticles(const ParticleSystem& system, const glm::vec4& tint, float softness, bool additive, DrawList& out);
     void AddTrail(const TrailRenderer& trail, const glm::vec3& head, DrawList& out);
     void AddCanvas(const Canvas& canvas, DrawList& out);
@@ -77,6 +82,7 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<const Canvas*> canvases_;
     std::vector<Camera*> cameras_; ///< scratch while no camera is known
+    std::vector<FxVertex> shadows_; ///< this frame's blob shadows, four vertices each
 };
 
 } // namespace br
