@@ -86,8 +86,16 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     out.lightColor = settings.lightColor;
     out.fogStart = settings.fogStart;
     out.fogEnd = settings.fogEnd;
-    if (const SkyMaterial* sky = scene_ ? scene_->sky() : nullptr) ApplySky(*sky, out);
+    fogFallback_ = settings.fogColor;
+    if (const SkyMaterial* sky = scene_ ? scene_->sky() : nullptr) {
+        ApplySky(*sky, out);
+        // A sky with a haze of its own fogs what no look has coloured into its horizon, so the
+        // ground melts into the sky instead of ending at an edge.
+        if (sky->fogEnd > 0.0f) fogFallback_ = glm::vec4(glm::vec3(sky->horizonColor), 1.0f);
+    }
 
+    fogStart_ = out.fogStart;
+    fogEnd_ = out.fogEnd;
     FindCamera(world);
     Camera* camera = camera_.get();
     if (camera) {
@@ -211,7 +219,7 @@ void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int la
     m.tint = color(id.tint, glm::vec4(1.0f));
     m.shadow = color(id.shadowColor, s.shadowColor);
     m.fresnel = color(id.fresnelColor, s.fresnelColor);
-    m.fog = color(id.fogColor, s.fogColor);
+    m.fog = color(id.fogColor, fogFallback_);
     m.flashColor = color(id.flashColor, glm::vec4(1.0f));
     m.params = {std::clamp(number(id.flash, 0.0f), 0.0f, 1.0f), number(id.shadowCutoff, s.shadowCutoff),
                 number(id.fresnelCutoff, s.fresnelCutoff), 0.0f};
@@ -248,12 +256,19 @@ void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int la
 void FrameBuilder::AddBlobShadow(const BlobShadow& blob, const glm::vec3& origin) {
     if (blob.radius <= 0.0f || blob.color.a <= 0.0f) return;
     const glm::vec3 c = origin + glm::vec3(0.0f, blob.groundOffset + BlobShadow::kLift, 0.0f);
+    // Effect quads take no fog: a far shadow fades as the ground under it does.
+    glm::vec4 color = blob.color;
+    if (fogEnd_ > fogStart_) {
+        const float fog = std::clamp((glm::distance(c, cameraPos_) - fogStart_) / (fogEnd_ - fogStart_), 0.0f, 1.0f);
+        color.a *= 1.0f - fog * fogFallback_.a;
+    }
+    if (color.a <= 0.0f) return;
     const glm::vec3 x{blob.radius, 0.0f, 0.0f}, z{0.0f, 0.0f, blob.radius};
     constexpr float kSoftness = 0.55f; // a dark middle fading out over the outer half
-    shadows_.push_back({c - x - z, {0, 0}, blob.color, kSoftness});
-    shadows_.push_back({c + x - z, {1, 0}, blob.color, kSoftness});
-    shadows_.push_back({c + x + z, {1, 1}, blob.color, kSoftness});
-    shadows_.push_back({c - x + z, {0, 1}, blob.color, kSoftness});
+    shadows_.push_back({c - x - z, {0, 0}, color, kSoftness});
+    shadows_.push_back({c + x - z, {1, 0}, color, kSoftness});
+    shadows_.push_back({c + x + z, {1, 1}, color, kSoftness});
+    shadows_.push_back({c - x + z, {0, 1}, color, kSoftness});
 }
 
 void FrameBuilder::AddParticles(const ParticleSystem& system, const glm::vec4& tint, float softness, bool additive,

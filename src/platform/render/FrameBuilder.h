@@ -83,6 +83,8 @@ private:
     std::vector<const Canvas*> canvases_;
     std::vector<Camera*> cameras_; ///< scratch while no camera is known
     std::vector<FxVertex> shadows_; ///< this frame's blob shadows, four vertices each
+    glm::vec4 fogFallback_{0.0f};   ///< this frame's fog for renderers whose block sets none
+    float fogStart_ = 0.0f, fogEnd_ = 1.0f;
 };
 
 } // namespace br
