@@ -462,7 +462,9 @@ def build(level, old_scene):
     objects.append({"template": "level/LevelBase", "overrides": [
         {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [list(w) for w in wps]}}]},
         {"path": "DifficultyManager", "components": [
-            {"type": "DifficultyManager", "fields": {"look": {"template": f"looks/{level['place']}"}}}]}]})
+            {"type": "DifficultyManager", "fields": {"look": {"template": f"looks/{level['place']}"}}}]},
+        {"path": "SoundManager", "components": [{"type": "SoundManager", "fields": {
+            "ambientSound": f"{level['place']}Ambient", "arenaSound": f"{level['place']}Arena"}}]}]})
     objects.append({"template": "level/Party"})
     return {"name": level["name"], "objects": objects}
 

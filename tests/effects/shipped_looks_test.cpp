@@ -3,11 +3,15 @@
 #include "app/catalogue/Catalogue.h"
 #include "effects/RainController.h"
 #include "flow/DifficultyManager.h"
+#include "audio/SoundManager.h"
+#include "platform/audio/AudioAssets.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/fx/Sky.h"
 #include "platform/store/Prefs.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -84,6 +88,51 @@ TEST_F(ShippedLooks, EveryPlaceAtEveryDifficultyShowsItsOwnSkyColoursAndWeather)
     EXPECT_EQ(skies.size(), kPlaces.size() * kPhases.size()) << "no two rounds share a sky";
 }
 
+/// The largest |first difference| and |second difference| of one channel over frames [from, to).
+struct Roughness {
+    float step = 0.0f, bend = 0.0f;
+};
+Roughness Around(const AudioClip& clip, int channel, std::size_t from, std::size_t to) {
+    const auto at = [&](std::size_t f) { return clip.samples[f * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(channel)]; };
+    Roughness r;
+    for (std::size_t f = from + 2; f < to; ++f) {
+        r.step = std::max(r.step, std::abs(at(f) - at(f - 1)));
+        r.bend = std::max(r.bend, std::abs(at(f) - 2.0f * at(f - 1) + at(f - 2)));
+    }
+    return r;
+}
+
+TEST_F(ShippedLooks, EveryPlacesTwoTracksLoopWithoutAJumpAndNeverClip) {
+    ContentLibrary& lib = Library();
+    for (const char* place : kPlaces)
+        for (const char* kind : {"Ambient", "Arena"}) {
+            const std::string name = std::string(place) + kind;
+            const auto* asset = lib.Find<AudioClipAsset>("music", name);
+            ASSERT_NE(asset, nullptr) << name;
+            const AudioClip& clip = *asset->clip();
+            const std::size_t n = clip.frameCount();
+            ASSERT_GT(n, 4096u) << name;
+            float peak = 0.0f;
+            for (float v : clip.samples) peak = std::max(peak, std::abs(v));
+            EXPECT_LT(peak, 1.0f) << name << " clips";
+            EXPECT_GT(peak, 0.05f) << name << " is all but silent";
+            for (int c = 0; c < clip.channels; ++c) {
+                const auto at = [&](std::size_t f) { return clip.samples[f * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(c)]; };
+                // Played as a loop, the last frame is followed by the first: that step, and the
+                // bend across it, must look like the music on either side of it.
+                constexpr std::size_t kSide = 256;
+                const Roughness before = Around(clip, c, n - kSide, n), after = Around(clip, c, 0, kSide);
+                const float step = std::abs(at(0) - at(n - 1));
+                const float bend = std::abs(at(0) - 2.0f * at(n - 1) + at(n - 2));
+                const float bendAfter = std::abs(at(1) - 2.0f * at(0) + at(n - 1));
+                const float localStep = std::max({before.step, after.step, 1e-4f});
+                const float localBend = std::max({before.bend, after.bend, 1e-5f});
+                EXPECT_LE(step, 2.0f * localStep) << name << " channel " << c << ": the value jumps at the seam";
+                EXPECT_LE(std::max(bend, bendAfter), 2.0f * localBend) << name << " channel " << c << ": the slope jumps";
+            }
+        }
+}
+
 TEST_F(ShippedLooks, EveryLevelSceneNamesOneOfThePlaces) {
     ContentLibrary& lib = Library();
     std::set<const GameObject*> looks;
@@ -98,6 +147,14 @@ TEST_F(ShippedLooks, EveryLevelSceneNamesOneOfThePlaces) {
         ASSERT_NE(found, nullptr) << index;
         EXPECT_TRUE(looks.count(found->look.get())) << "scene " << index << " names no place";
         used.insert(found->look.get());
+        // Its music is its place's.
+        const SoundManager* sound = nullptr;
+        for (const GameObject* root : *roots)
+            if (auto* m = root->GetComponentInChildren<SoundManager>(true)) sound = m;
+        ASSERT_NE(sound, nullptr) << index;
+        const std::string place = found->look ? found->look->name : "";
+        EXPECT_EQ(sound->ambientSound.get(), lib.Find<AudioClipAsset>("music", place + "Ambient")) << index;
+        EXPECT_EQ(sound->arenaSound.get(), lib.Find<AudioClipAsset>("music", place + "Arena")) << index;
     }
     EXPECT_EQ(used.size(), kPlaces.size()) << "every place is played somewhere";
 }
