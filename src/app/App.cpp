@@ -4,6 +4,7 @@
 #include "app/Describe.h"
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
+#include "app/Soak.h"
 #include "app/bot/Recording.h"
 #include "app/bot/RoadPlayer.h"
 #include "app/bot/RunWatch.h"
@@ -233,6 +234,7 @@ int Main(int argc, char** argv) {
     if (o.describe) return DescribeComponentTypes(*o.describe, std::cout) ? 0 : 1;
     if (o.replayFile) o.headless = true;  // a replay checks the game, it shows nothing
     CatchInterrupts();
+    if (o.soakMinutes) return Finish(RunSoak(o));
     std::string note;
     if (!o.headless) {
 #ifdef BR_HAS_WINDOW

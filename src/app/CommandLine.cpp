@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/content/ContentLibrary.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,7 @@ struct Refusal {
 /// What each option with a value takes, said the same way in --help and in a refusal.
 constexpr const char* kFramesAllowed = "a whole number of frames from 1 to 5184000 (a day at 60 a second)";
 constexpr const char* kSecondsAllowed = "seconds of game time above 0 and at most 86400 (a day)";
+constexpr const char* kSoakAllowed = "minutes above 0 and at most 1440 (a day)";
 constexpr const char* kTimestepAllowed = "seconds per frame from 0.0001 to 1";
 constexpr const char* kSeedAllowed = "a whole number from 0 to 18446744073709551615";
 constexpr const char* kSceneAllowed = "a build index (--help lists the scenes)";
@@ -109,16 +112,22 @@ CLI::Validator Check(Refusal& refusal, std::string option, std::string allowed, 
 /// scene's "name" (its file's stem when the file cannot be read). Empty when there is no build list.
 std::vector<std::string> SceneNames(const std::filesystem::path& contentDir) {
     std::vector<std::string> names;
-    std::ifstream project(contentDir / "project.json");
-    const nlohmann::json p = nlohmann::json::parse(project, nullptr, false);
+    // Read as the loader reads it, so a folder laid over a base lists the base's scenes where it
+    // keeps them and its own where it replaces them.
+    std::vector<ContentError> ignored;
+    const ContentFiles files = ContentLibrary::ReadFolder(contentDir, ignored);
+    const auto project = files.find("project.json");
+    if (project == files.end()) return names;
+    const nlohmann::json p = nlohmann::json::parse(project->second, nullptr, false);
     if (p.is_discarded() || !p.is_object() || !p.contains("buildList") || !p["buildList"].is_array()) return names;
     for (const auto& entry : p["buildList"]) {
         const std::string file = entry.is_string() ? entry.get<std::string>() : std::string{};
         std::string name = std::filesystem::path(file).stem().string();
-        std::ifstream scene(contentDir / file);
-        const nlohmann::json s = nlohmann::json::parse(scene, nullptr, false);
-        if (!s.is_discarded() && s.is_object() && s.contains("name") && s["name"].is_string())
-            name = s["name"].get<std::string>();
+        if (const auto scene = files.find(file); scene != files.end()) {
+            const nlohmann::json s = nlohmann::json::parse(scene->second, nullptr, false);
+            if (!s.is_discarded() && s.is_object() && s.contains("name") && s["name"].is_string())
+                name = s["name"].get<std::string>();
+        }
         names.push_back(name.empty() ? "(unnamed)" : name);
     }
     return names;
@@ -266,6 +275,12 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
                       [](const std::string& v) { return std::filesystem::is_regular_file(v); }));
     cli.add_flag("--force-replay", o.forceReplay,
                  "Replay even when the content differs from the recording's, to see where it diverges (default: off)");
+    cli.add_option("--soak", o.soakMinutes,
+                   std::string("Headless: the bot plays level after level in one process (the next after a win, "
+                               "the first again otherwise) for MINUTES of game time: ") + kSoakAllowed +
+                       "; prints the resident memory each game minute (default: off)")
+        ->type_name("MINUTES")
+        ->check(Check(refusal, "--soak", kSoakAllowed, number([](double d) { return d > 0.0 && d <= 1440.0; })));
     std::string windowSize;
     cli.add_option("--window", windowSize, std::string("Window size in pixels: ") + kWindowAllowed + " (default 1280x720)")
         ->type_name("WxH")
@@ -299,6 +314,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
     } catch (const CLI::ParseError& e) {
         return refuse(Reword(e, cli, refusal));
     }
+    if (o.soakMinutes && (o.replayFile || o.recordFile || o.screenshot))
+        return refuse(std::string("--soak plays with the bot on its own: it cannot go with ") +
+                      (o.replayFile ? "--replay" : o.recordFile ? "--record" : "--screenshot"));
     if (o.replayFile && (o.bot || o.inputFile))
         return refuse(std::string("--replay plays the recording's own input: it cannot go with ") +
                       (o.bot ? "--bot" : "--input"));

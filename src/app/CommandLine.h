@@ -30,6 +30,9 @@ struct Options {
     /// what the settings hold.
     std::optional<int> difficulty;
     bool forceReplay = false;             ///< replay even when the content's hash differs
+    /// --soak MINUTES: bot play, level after level in one process, for this much game time,
+    /// printing the resident memory each game minute (app/Soak.h).
+    std::optional<double> soakMinutes;
     int windowWidth = 1280;               ///< --window WxH: the window's size in pixels
     int windowHeight = 720;
     /// Run the windowed game for --seconds of game time on the fixed timestep, save the last

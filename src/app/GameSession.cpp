@@ -244,6 +244,9 @@ void GameSession::TraceEvents() {
             trace_.Write("Projectile", {{"projectile", p.gameObject().name}, {"unit", u.gameObject().name},
                                         {"damage", damage}, {"hp", u.currentHP}});
         });
+        combat->SkillshotReleased.Subscribe([this](GameObject& owner, const glm::vec3& point) {
+            trace_.Write("Skillshot", {{"owner", owner.name}, {"point", {point.x, point.y, point.z}}});
+        });
     }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
         haptics->Pulsed.Subscribe([this](const HapticPulse& p) {

@@ -5,6 +5,8 @@
 #include "platform/core/Event.h"
 #include "platform/core/World.h"
 
+#include <glm/glm.hpp>
+
 namespace br::game {
 
 class ProjectilePoolable;
@@ -15,6 +17,10 @@ public:
     /// (the projectile, the unit it struck, the damage of the strike) after the unit took the
     /// damage and before the hit's effect and sound; once per unit a blast or a ricochet strikes.
     Event<ProjectilePoolable&, UnitCore&, float> ProjectileHit;
+    /// (the object whose move it is — the golem, the centaur, the boss —, the ground point the move
+    /// lands on) when a telegraphed move commits to its point: a charged shot or throw released, a
+    /// barrage rock starting to fall. Once per release.
+    Event<GameObject&, const glm::vec3&> SkillshotReleased;
 };
 
 } // namespace br::game

@@ -7,6 +7,7 @@
 #include "combat/ProjectilePoolable.h"
 #include "combat/RangedAttack.h"
 #include "combat/RicochetProjectilePoolable.h"
+#include "combat/SkillshotPoolable.h"
 #include "combat/SweepMeleeAttack.h"
 #include "combat/T3WarriorAnimationEvents.h"
 #include "combat/T3WizardAnimationEvents.h"
@@ -27,6 +28,7 @@ void RegisterCombatTypes() {
     r.Register<TripleLanceAttack>();
     r.Register<ProjectilePoolable>();
     r.Register<RicochetProjectilePoolable>();
+    r.Register<SkillshotPoolable>();
     r.Register<T3WarriorAnimationEvents>();
     r.Register<T3WizardAnimationEvents>();
     auto& events = AnimationEventRegistry::Get();

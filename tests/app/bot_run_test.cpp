@@ -72,6 +72,32 @@ struct BotRunTest : ::testing::Test {
     }
 };
 
+// A soak plays level after level in one world: the tutorial, level 1, the unfinished level 2 (stuck,
+// with the bot's finger down when it gives up), then the tutorial again, which must still be won —
+// a pointer left down by the last player turned the next one's first press into a stale drag.
+TEST_F(BotRunTest, ASoakPlaysLevelAfterLevelInOneProcessAndSaysItsMemoryEachMinute) {
+    const Run r = Main({"--soak", "5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> ends;
+    int samples = 0;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("soak: ", 0) != 0) continue;
+        if (line.find(" after ") != std::string::npos) ends.push_back(line.substr(line.find(" scene ") + 1));
+        if (const auto at = line.find("rss_mb="); at != std::string::npos && line.rfind("soak: t=", 0) == 0 && line.find(" levels=") != std::string::npos) {
+            ++samples;
+            EXPECT_GT(std::stod(line.substr(at + 7)), 1.0) << line;
+        }
+    }
+    EXPECT_EQ(samples, 5) << r.out;
+    ASSERT_GE(ends.size(), 4u) << r.out;
+    EXPECT_EQ(ends[0].rfind("scene 2 won", 0), 0u) << ends[0];
+    EXPECT_EQ(ends[1].rfind("scene 3 won", 0), 0u) << ends[1];
+    EXPECT_EQ(ends[2].rfind("scene 4 stuck", 0), 0u) << ends[2];
+    EXPECT_EQ(ends[3].rfind("scene 2 won", 0), 0u) << ends[3];
+    EXPECT_EQ(LastLine(r.out).rfind("soak: done t=300 ", 0), 0u) << LastLine(r.out);
+}
+
 TEST_F(BotRunTest, AWonTutorialSaysItsProgressAndEndsWithItsResultLine) {
     const Run r = Main({"--headless", "--bot", "--scene", "2"});
     ASSERT_EQ(r.code, 0) << r.out;

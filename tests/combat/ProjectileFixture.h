@@ -30,7 +30,7 @@ struct ProjectileFixture : CombatFixture {
         Recipe(impactRecipe, boom);
         Recipe(shotRecipe, Template<ProjectilePoolable>("Shot", 1.5f));
         Recipe(ricochetRecipe, Template<RicochetProjectilePoolable>("Bouncer", 10.0f));
-        moreRecipes = {&shotRecipe, &ricochetRecipe, &impactRecipe};
+        moreRecipes.insert(moreRecipes.end(), {&shotRecipe, &ricochetRecipe, &impactRecipe});
         CombatFixture::SetUp();
     }
 

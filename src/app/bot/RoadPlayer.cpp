@@ -48,6 +48,10 @@ RoadPlayer::RoadPlayer(World& world, ScriptedInputSource& pointer, Options optio
 }
 
 RoadPlayer::~RoadPlayer() {
+    // A finger leaves the screen with the player: a pointer left down would be a drag from a stale
+    // press for whoever plays next in this world (the next level of a soak). Not told to the
+    // recording, which has ended by now.
+    if (held_) pointer_.Release(0.0);
     // The world outlives the player (a run ends with the bot, the session after it).
     if (auto* arenas = world_.service<game::ArenaEvents>()) {
         arenas->ArenaStarted.Unsubscribe(started_);

@@ -5,6 +5,8 @@
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/RegularFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -61,7 +63,59 @@ std::unique_ptr<ContentLibrary> ContentLibrary::LoadFiles(const ContentFiles& fi
     return lib;
 }
 
+namespace {
+
+/// A base chain this long is a mistake (two folders naming each other end here too).
+constexpr int kMaxBaseDepth = 8;
+
+ContentFiles ReadOneFolder(const std::filesystem::path& dir, std::vector<ContentError>& readErrors);
+
+/// The folder's own files laid over those of the folder its project.json names as "base": a file
+/// at the same path replaces the base's, project.json's members replace the base's one by one.
+/// So a showcase or a test folder holds only what it changes, and the build list stays the game's.
+ContentFiles ReadLayered(const std::filesystem::path& dir, std::vector<ContentError>& readErrors, int depth) {
+    ContentFiles own = ReadOneFolder(dir, readErrors);
+    auto project = own.find("project.json");
+    if (project == own.end()) return own;
+    nlohmann::json doc = nlohmann::json::parse(project->second, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("base")) return own; // the loader reports the rest
+    const nlohmann::json base = doc["base"];
+    doc.erase("base");
+    if (!base.is_string() || base.get<std::string>().empty()) {
+        readErrors.push_back({"project.json", "/base", "expected the path of a content folder (relative to this one)"});
+        return own;
+    }
+    if (depth >= kMaxBaseDepth) {
+        readErrors.push_back({"project.json", "/base", "content folders stack more than " + std::to_string(kMaxBaseDepth) +
+                                                            " deep (do two folders name each other?)"});
+        return own;
+    }
+    const std::filesystem::path baseDir = dir / base.get<std::string>();
+    std::vector<ContentError> baseErrors;
+    ContentFiles files = ReadLayered(baseDir, baseErrors, depth + 1);
+    for (ContentError& e : baseErrors)
+        readErrors.push_back({e.file, e.pointer, e.message + " (in the base folder " + baseDir.generic_string() + ")"});
+    if (auto baseProject = files.find("project.json"); baseProject != files.end()) {
+        nlohmann::json merged = nlohmann::json::parse(baseProject->second, nullptr, false);
+        if (merged.is_object()) {
+            for (auto m = doc.begin(); m != doc.end(); ++m) merged[m.key()] = m.value();
+            doc = std::move(merged);
+        }
+    }
+    for (auto& [path, text] : own) files[path] = std::move(text);
+    files["project.json"] = doc.dump(2);
+    return files;
+}
+
+} // namespace
+
 ContentFiles ContentLibrary::ReadFolder(const std::filesystem::path& dir, std::vector<ContentError>& readErrors) {
+    return ReadLayered(dir, readErrors, 0);
+}
+
+namespace {
+
+ContentFiles ReadOneFolder(const std::filesystem::path& dir, std::vector<ContentError>& readErrors) {
     namespace fs = std::filesystem;
     ContentFiles files;
     std::error_code ec;
@@ -93,7 +147,7 @@ ContentFiles ContentLibrary::ReadFolder(const std::filesystem::path& dir, std::v
         }
         std::string text;
         std::string why;
-        if (ReadRegularFile(p, text, why, kMaxFileBytes) != FileRead::Ok) {
+        if (ReadRegularFile(p, text, why, ContentLibrary::kMaxFileBytes) != FileRead::Ok) {
             readErrors.push_back({rel, "", "cannot be read: " + (why.empty() ? std::string("it vanished") : why)});
             continue;
         }
@@ -102,6 +156,8 @@ ContentFiles ContentLibrary::ReadFolder(const std::filesystem::path& dir, std::v
     if (ec) readErrors.push_back({"", "", "cannot list the content folder: " + ec.message()});
     return files;
 }
+
+} // namespace
 
 std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir, const LoadOptions& options) {
     std::vector<ContentError> readErrors;

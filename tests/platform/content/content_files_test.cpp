@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -229,6 +230,51 @@ TEST(ContentFiles, ARecipeWithAnErrorThatNamesATemplateLeavesNothingBehind) {
         EXPECT_EQ(lib->Find<PoolRecipe>("recipes", "Bad"), nullptr);
         EXPECT_NE(lib->FindTemplate("Spark"), nullptr);
     }
+}
+
+// A folder laid over a base: its files replace the base's at the same path, its project members
+// replace the base's one by one, and a chain that loops or a base that is not there is one error.
+TEST(ContentFiles, AFolderNamingABaseIsReadOverIt) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("br_content_base_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const char* d : {"base/scenes", "base/templates", "over/scenes", "loop"}) fs::create_directories(root / d);
+    std::ofstream(root / "base" / "project.json") << ProjectJson({"scenes/Main.json", "scenes/Other.json"});
+    std::ofstream(root / "base" / "scenes" / "Main.json") << kMain;
+    std::ofstream(root / "base" / "scenes" / "Other.json") << R"({"name": "Other", "objects": [{"template": "T"}]})";
+    std::ofstream(root / "base" / "templates" / "T.json") << R"({"name": "T"})";
+    std::ofstream(root / "over" / "project.json") << R"({"base": "../base", "tweens": {"capacity": 7, "sequenceCapacity": 3}})";
+    std::ofstream(root / "over" / "scenes" / "Main.json") << R"({"name": "Showcase", "objects": [{"template": "T"}]})";
+
+    auto lib = ContentLibrary::Load(root / "over");
+    ASSERT_TRUE(lib->ok()) << Dump(lib->errors());
+    ASSERT_EQ(lib->project().buildList.size(), 2u);
+    EXPECT_EQ(lib->project().buildList[0].name, "Showcase"); // the folder's own scene at the base's path
+    EXPECT_EQ(lib->project().buildList[1].name, "Other");    // the base's, kept
+    EXPECT_EQ(lib->project().tweenCapacity, 7);
+    EXPECT_EQ(lib->project().LayerIndex("Hero"), 6);         // the base's layers, kept
+    EXPECT_NE(lib->FindTemplate("T"), nullptr);
+
+    struct Case {
+        const char* base; // the over folder's "base"
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("../nowhere")", "not a content folder"},
+        {R"("../loop")", "stack more than"}, // loop names itself
+        {"3", "expected the path of a content folder"},
+    };
+    std::ofstream(root / "loop" / "project.json") << R"({"base": "."})";
+    for (const Case& c : cases) {
+        std::ofstream(root / "over" / "project.json") << std::string(R"({"base": )") + c.base + "}";
+        std::vector<ContentError> errors;
+        ContentLibrary::ReadFolder(root / "over", errors);
+        const bool found = std::any_of(errors.begin(), errors.end(), [&](const ContentError& e) {
+            return e.ToString().find(c.message) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << c.base << "\n" << Dump(errors);
+    }
+    fs::remove_all(root);
 }
 
 } // namespace
