@@ -32,7 +32,7 @@ PLACES = {
         "Day": dict(sky=("#4F8FE0", "#CFE6F5", "#7FA35A", 1.4), sun=sun([-0.4, -1.0, 0.35], "#FFF8EC"),
                     fog=(30, 95), tint="#FFFFFF", fogColor="#CFE6F5", shadow="#5A6E8C", fresnel="#FFF6D8",
                     cutoffs=(0.45, 0.7), weather="pollen"),
-        "Dusk": dict(sky=("#3B3A7A", "#F2A25C", "#6B4A3A", 1.8), sun=sun([-0.8, -1.0, 0.3], "#FFC08A"),
+        "Dusk": dict(sky=("#3B3A7A", "#F2A25C", "#6B4A3A", 1.8), sun=sun([-0.8, -1.0, 0.3], "#FFD6AE"),
                      fog=(26, 85), tint="#FFE2C4", fogColor="#F2A25C", shadow="#4A3358", fresnel="#FFC98A",
                      cutoffs=(0.5, 0.65), weather="motes"),
         "Night": dict(sky=("#070B1E", "#24345E", "#141A24", 2.2), sun=sun([0.3, -1.0, 0.5], "#B4C6F2"),
@@ -43,7 +43,7 @@ PLACES = {
         "Day": dict(sky=("#5E9BD0", "#D2E4C4", "#4E7F3E", 1.6), sun=sun([-0.3, -1.0, 0.5], "#FFF2D0"),
                     fog=(24, 80), tint="#F0FFE6", fogColor="#C4DAB4", shadow="#3E5A48", fresnel="#E8FFD0",
                     cutoffs=(0.4, 0.7), weather="leaves"),
-        "Dusk": dict(sky=("#2E3A6A", "#E0915A", "#3E4A30", 1.8), sun=sun([0.8, -1.0, 0.35], "#FFAE78"),
+        "Dusk": dict(sky=("#2E3A6A", "#E0915A", "#3E4A30", 1.8), sun=sun([0.8, -1.0, 0.35], "#FFCCA0"),
                      fog=(20, 75), tint="#FFE0C0", fogColor="#C98A5A", shadow="#3A2A40", fresnel="#FFC080",
                      cutoffs=(0.5, 0.65), weather="leaves"),
         "Night": dict(sky=("#050A14", "#1C3040", "#0E1812", 2.4), sun=sun([-0.2, -1.0, 0.6], "#A6BEE6"),
@@ -54,8 +54,8 @@ PLACES = {
         "Day": dict(sky=("#3F8AD8", "#F2E2C0", "#C9A46A", 1.2), sun=sun([-0.5, -1.0, 0.2], "#FFF4E0"),
                     fog=(34, 105), tint="#FFF8EE", fogColor="#F0E0C0", shadow="#8A6A5A", fresnel="#FFF0C8",
                     cutoffs=(0.45, 0.72), weather="sand"),
-        "Dusk": dict(sky=("#4A2E6A", "#FF9A50", "#8A5A3A", 1.6), sun=sun([0.85, -1.0, 0.2], "#FFA468"),
-                     fog=(28, 90), tint="#FFD8B8", fogColor="#F09060", shadow="#5A3050", fresnel="#FFB070",
+        "Dusk": dict(sky=("#4A2E6A", "#FF9A50", "#8A5A3A", 1.6), sun=sun([0.85, -1.0, 0.2], "#FFC894"),
+                     fog=(28, 90), tint="#FFE4CC", fogColor="#F09060", shadow="#5A3050", fresnel="#FFB070",
                      cutoffs=(0.5, 0.66), weather="sand"),
         "Night": dict(sky=("#0A0A22", "#2E2A50", "#2A2030", 2.0), sun=sun([0.25, -1.0, 0.4], "#BCC2F2"),
                       fog=(20, 75), tint="#A8A8DC", fogColor="#2E2A50", shadow="#241C40", fresnel="#A0A8FF",
@@ -107,12 +107,12 @@ def volume(name, rotation, box, rate, life, speed, size, color, alpha, gravity=0
 
 # Box sizes are in the emitter's own axes: rotated [90, 0, 0], its x, y, z are the world's x, z, y.
 DOWN, ACROSS = [90, 0, 0], [0, 90, 0]
-HIGH = [0, -1, 16]  # falling weather starts level with the camera, ahead of it, and falls to the ground
+HIGH = [0, -4, 18]  # falling weather starts a little below the camera (drops at the lens would be blots) and falls to the ground
 
 
 def weather(kind):
     if kind == "rain":
-        return [volume("Rain", DOWN, [34, 44, 2], 520, (0.7, 0.9), (14, 18), (0.1, 0.15), "#D0DEF4", 0.6,
+        return [volume("Rain", DOWN, [34, 44, 2], 520, (0.55, 0.7), (14, 18), (0.05, 0.08), "#B4C4E0", 0.5,
                        gravity=6, softness=0.2, offset=HIGH)]
     if kind == "snow":
         return [volume("Snow", DOWN, [34, 44, 2], 70, (6, 8), (1.4, 2.2), (0.12, 0.2), "#FFFFFF", 0.9,

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Writes one showcase per place: showcases/<place>/, a content folder laid over content/ whose
+Level1 (build index 3) is a short stretch of that place: the road, props on both sides, a troll
+patrol, coins, a hero spot and an arena clearing, all inside the camera's first view.
+
+    scripts/showcasegen.py
+    build/bannerroad --content showcases/snow --scene 3 --difficulty hard --screenshot snow.png
+
+The scenes are made with scripts/levelgen.py's own pieces, so they look like the shipped levels.
+"""
+import importlib.util
+import json
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+spec = importlib.util.spec_from_file_location("levelgen", ROOT / "scripts" / "levelgen.py")
+levelgen = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(levelgen)
+
+GROUND = {
+    "Meadow": levelgen.MEADOW,
+    "Forest": {"ground": "#3F6B35", "verge": "#5E6A3A", "road": "#A88E62", "clearing": "#4F7D40"},
+    "Desert": {"ground": "#D2B27A", "verge": "#C29A62", "road": "#EBDDB6", "clearing": "#DCC08C"},
+    "Snow": {"ground": "#DCE5EF", "verge": "#C4CEDC", "road": "#F3F6FA", "clearing": "#E6EDF5"},
+}
+
+
+def showcase(place):
+    return {
+        "name": "Level1", "look": GROUND[place], "place": place,
+        "road": [(0, 0, -8), (0, 0, 6), (2, 0, 22), (5, 0, 40), (5, 0, 58), (3, 0, 76)],
+        "arenas": [{"at": 2.2, "waves": [[levelgen.TROLL] * 2]}],
+        "coins": [(0.35, 0.8, 0.0)],
+        "zones": None, "hints": [],
+        "patrols": [("TrollPatrol", [(1.25, -3.0, 1.0), (1.35, 3.0, 1.0)])],
+        "hero_spot": (0.9, 7.0), "hero_spot_type": "Ranger",
+    }
+
+
+def main():
+    for place in GROUND:
+        folder = ROOT / "showcases" / place.lower()
+        (folder / "scenes").mkdir(parents=True, exist_ok=True)
+        (folder / "project.json").write_text(json.dumps({"base": "../../content"}) + "\n")
+        scene = levelgen.build(showcase(place), {})
+        # The arena's own floor is authored sand; here it takes the place's clearing colour.
+        for o in scene["objects"]:
+            if o.get("template") == "arenas/Arena":
+                o.setdefault("overrides", []).append({"path": "Clearing", "components": [
+                    {"type": "Renderer", "fields": {"color": GROUND[place]["clearing"]}}]})
+        (folder / "scenes" / "Level1.json").write_text(json.dumps(scene, indent=1) + "\n")
+
+
+if __name__ == "__main__":
+    main()
