@@ -5,6 +5,7 @@
 #include "app/EventTrace.h"
 #include "app/GameSession.h"
 #include "app/Soak.h"
+#include "app/PlaySound.h"
 #include "app/bot/Recording.h"
 #include "app/bot/RoadPlayer.h"
 #include "app/bot/RunWatch.h"
@@ -66,17 +67,6 @@ struct Pace {
     static double Speed(double game, double wall) { return wall > 0.0 ? game / wall : 0.0; }
 };
 
-/// The exit code of a finished bot run: scripts tell a lost level from a stuck one.
-int BotExitCode(RunWatch::Result r) {
-    switch (r) {
-    case RunWatch::Result::Won: return 0;
-    case RunWatch::Result::Stuck: return 3;
-    case RunWatch::Result::Lost: return 4;
-    case RunWatch::Result::Playing: break;
-    }
-    return 5;
-}
-
 /// The bot run's last line, one a script can split on spaces and '=':
 /// "bot: result=won game_time=84.30 wall=1.92 speed=43.9x deaths=0 purchases=2 ...".
 void PrintBotResult(const RunWatch& watch, double gameTime, double wallSeconds, const Pace& pace) {
@@ -110,6 +100,7 @@ bool PrepareReplay(Options& o, Recording& recording) {
     o.seed = recording.seed;
     o.scene = recording.scene;
     o.timestep = recording.timestep;
+    if (recording.settings) o.startSettings = recording.settings;
     const std::string content = ContentHash(o.contentDir);
     if (content == recording.contentHash) return true;
     std::cerr << "bannerroad: the recording was made with other content (hash " << recording.contentHash
@@ -146,7 +137,7 @@ int RunHeadless(Options o, const std::string& note = {}) {
             std::cerr << "bannerroad: " << error << "\n";
             return 1;
         }
-        writer.Header(o.seed, world.activeSceneIndex(), o.timestep, ContentHash(o.contentDir));
+        writer.Header(o.seed, world.activeSceneIndex(), o.timestep, ContentHash(o.contentDir), session.startSettings());
         hasher = std::make_unique<StateHasher>(world);
         play.heard = [&writer](const RecordedInput& i) { writer.Input(i); };
     }
@@ -206,7 +197,7 @@ int RunHeadless(Options o, const std::string& note = {}) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (watch->result() == RunWatch::Result::Stuck) PrintStuck(world, *watch, session.trace());
     PrintBotResult(*watch, world.time().time, wall, pace);
-    return BotExitCode(watch->result());
+    return RunWatch::ExitCode(watch->result());
 }
 
 /// The run's exit code, or 130 and a word when Ctrl-C ended it (the session closed in order).
@@ -232,6 +223,7 @@ int Main(int argc, char** argv) {
     Options& o = parsed.options;
     if (o.validate) return ValidateContentFolder(o.contentDir, std::cout) ? 0 : 1;
     if (o.describe) return DescribeComponentTypes(*o.describe, std::cout) ? 0 : 1;
+    if (o.playSound) return PlayShippedSound(o, std::cout, std::cerr);
     if (o.replayFile) o.headless = true;  // a replay checks the game, it shows nothing
     CatchInterrupts();
     if (o.soakMinutes) return Finish(RunSoak(o));

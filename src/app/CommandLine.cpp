@@ -249,10 +249,15 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
                    "List every component type (or TYPE) with its fields' types, ranges and defaults (default: off)")
         ->type_name("[TYPE]")
         ->expected(0, 1);
+    cli.add_option("--play-sound", o.playSound,
+                   "Play one shipped sound or music track through the sound device and exit; with --headless "
+                   "render it and report its length and peak (default: none)")
+        ->type_name("NAME");
     cli.add_flag("--progress", o.progress, "Print a progress line each second of game time (default: off)");
     cli.add_flag("--bot", o.bot,
-                 "Headless: a player program steers through the pointer (walks the road, buys what it can pay "
-                 "for, fights short of the middle of each arena, opens the last chest); implies --progress. Ends after "
+                 "A player program steers through the pointer (walks the road, buys what it can pay "
+                 "for, fights short of the middle of each arena, opens the last chest); headless it implies --progress, "
+                 "in the window it plays in real time (or into a --screenshot). Ends after "
                  "the level with a result line; exit 0 won, 3 stuck (10 s of game time without progress), "
                  "4 lost, 5 unfinished at the time limit of 1200 s (default: off)");
     std::string difficulty;

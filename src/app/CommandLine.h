@@ -2,6 +2,7 @@
 // The command line of `bannerroad`.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@ struct Options {
     std::optional<int> scene;             ///< build index to start in (default: the entry scene)
     bool validate = false;
     std::optional<std::string> describe;  ///< --describe [TYPE]: "" for every component type
+    std::optional<std::string> playSound; ///< --play-sound NAME: play (or, headless, render) one sound and exit
     bool progress = false;                ///< print a progress line each second of game time
     bool bot = false;                     ///< the road player steers (headless runs)
     std::optional<std::filesystem::path> recordFile;  ///< --record: the bot run's input and state hashes
@@ -33,6 +35,9 @@ struct Options {
     /// --soak MINUTES: bot play, level after level in one process, for this much game time,
     /// printing the resident memory each game minute (app/Soak.h).
     std::optional<double> soakMinutes;
+    /// Not an option: the settings a replay starts from (its recording's), held in memory; the
+    /// data folder's store is then neither read nor written.
+    std::optional<std::map<std::string, int>> startSettings;
     int windowWidth = 1280;               ///< --window WxH: the window's size in pixels
     int windowHeight = 720;
     /// Run the windowed game for --seconds of game time on the fixed timestep, save the last

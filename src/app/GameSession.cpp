@@ -20,9 +20,12 @@
 #include "flow/ProgressData.h"
 #include "units/UnitCore.h"
 #include "units/UnitEvents.h"
+#include "ui/DeveloperEvents.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Application.h"
+#include "platform/debug/HeadlessDebugGui.h"
+#include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/LayerCollisionMatrix.h"
@@ -31,6 +34,7 @@
 #include "platform/services/AnalyticsSettings.h"
 #include "platform/services/ConsoleLog.h"
 #include "platform/services/HeadlessHaptics.h"
+#include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SettingsStore.h"
 
 #include <algorithm>
@@ -70,7 +74,13 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
         return false;
     }
 
-    store_ = OpenSettingsStore(dataDir, err);
+    if (o.startSettings) {
+        auto memory = std::make_unique<MemorySettingsStore>();
+        for (const auto& [key, value] : *o.startSettings) memory->SetInt(key, value);
+        store_ = std::move(memory);
+    } else {
+        store_ = OpenSettingsStore(dataDir, err);
+    }
 
     // The bot's run says its last events when it stops, with or without a trace file.
     if (o.bot) trace_.KeepRecent(kRecentTraceLines);
@@ -88,6 +98,7 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     // As the menu stores it: every scene from the first reads it from the settings.
     if (o.difficulty) game::SetStoredDifficulty(*world_, static_cast<game::Difficulty>(*o.difficulty));
 
+    startSettings_ = store_->AllValues();
     const int first = o.scene.value_or(0);
     if (first >= world_->sceneCount()) {
         err << "bannerroad: scene " << first << " is not in the build list (" << world_->sceneCount() << " scenes)\n";
@@ -106,8 +117,9 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
     const ProjectSettings& project = content_->project();
     StandardServiceOptions services;
 
-    // A played timeline stands in for the front end's pointer, on a screen the front end's size.
-    const bool scripted = o.inputFile.has_value() || devices.pointer == nullptr;
+    // A played timeline or the bot stands in for the front end's pointer, on a screen the front
+    // end's size.
+    const bool scripted = o.inputFile.has_value() || o.bot || devices.pointer == nullptr;
     pointer_ = devices.pointer ? std::make_unique<ScriptedInputSource>(devices.pointer->screenSize())
                                : std::make_unique<ScriptedInputSource>();
     services.input = scripted ? pointer_.get() : devices.pointer;
@@ -138,6 +150,9 @@ void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevice
 
     AddStandardServices(w, services);
     AddGameServices(w);
+    // Without a front end the developer overlay is laid out and kept for tests and tools; a
+    // windowed front end brings its own, drawn with Dear ImGui.
+    if (!devices.pointer && !w.service<DebugGui>()) w.AddService<HeadlessDebugGui>(w, w.service<Input>());
     // Like the sounds: the trace hears each pulse as it is raised, nothing reads the kept ones.
     if (auto* haptics = w.service<HeadlessHaptics>()) haptics->Keep(0);
     // A disk that fills up later is said once where a person reads, not only kept in error().
@@ -239,6 +254,11 @@ void GameSession::TraceEvents() {
                                           {"enemyType", EnumName(e.enemyType)}});
         });
     }
+    if (auto* tools = world_->service<game::DeveloperEvents>()) {
+        tools->StageSelected.Subscribe([this](int index, game::StageSource from) {
+            trace_.Write("StageSelected", {{"index", index}, {"from", game::StageSourceName(from)}});
+        });
+    }
     if (auto* combat = world_->service<game::CombatEvents>()) {
         combat->ProjectileHit.Subscribe([this](game::ProjectilePoolable& p, game::UnitCore& u, float damage) {
             trace_.Write("Projectile", {{"projectile", p.gameObject().name}, {"unit", u.gameObject().name},
@@ -246,6 +266,9 @@ void GameSession::TraceEvents() {
         });
         combat->SkillshotReleased.Subscribe([this](GameObject& owner, const glm::vec3& point) {
             trace_.Write("Skillshot", {{"owner", owner.name}, {"point", {point.x, point.y, point.z}}});
+        });
+        combat->GlaiveCaught.Subscribe([this](GameObject& owner) {
+            trace_.Write("GlaiveCaught", {{"owner", owner.name}});
         });
     }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {

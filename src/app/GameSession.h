@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     /// The device that records what is played for the trace (and is the only device of a headless
     /// run); null when a front end brought its own device and nothing traces.
     const HeadlessAudioDevice* recorder() const { return audioDevice_.get(); }
+    /// What the settings store held just before the first scene loaded (the difficulty of
+    /// --difficulty included): where a recorded run starts from.
+    const std::map<std::string, int>& startSettings() const { return startSettings_; }
 
 private:
     void AddServices(const Options& options, std::ostream& err, SessionDevices devices);
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<ScriptedInputSource> pointer_;
     std::shared_ptr<AnalyticsOutbox> outbox_;
     std::unique_ptr<World> world_;
+    std::map<std::string, int> startSettings_;
 };
 
 /// The content's scenes by build index, each building its walkable mesh once its objects exist.

@@ -21,6 +21,9 @@ public:
     /// lands on) when a telegraphed move commits to its point: a charged shot or throw released, a
     /// barrage rock starting to fall. Once per release.
     Event<GameObject&, const glm::vec3&> SkillshotReleased;
+    /// (the thrower — the centaur —) when its thrown glaive is back in its hand; once per throw
+    /// whose thrower lived to catch it.
+    Event<GameObject&> GlaiveCaught;
 };
 
 } // namespace br::game

@@ -2,6 +2,8 @@
 
 #include "combat/DoubleSweepMeleeAttack.h"
 #include "combat/EventRangedAttack.h"
+#include "combat/GlaivePoolable.h"
+#include "combat/GolemSkillshot.h"
 #include "combat/HarpieAttack.h"
 #include "combat/MeleeAttack.h"
 #include "combat/ProjectilePoolable.h"
@@ -29,6 +31,8 @@ void RegisterCombatTypes() {
     r.Register<ProjectilePoolable>();
     r.Register<RicochetProjectilePoolable>();
     r.Register<SkillshotPoolable>();
+    r.Register<GlaivePoolable>();
+    r.Register<GolemSkillshot>();
     r.Register<T3WarriorAnimationEvents>();
     r.Register<T3WizardAnimationEvents>();
     auto& events = AnimationEventRegistry::Get();

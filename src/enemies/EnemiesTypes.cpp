@@ -1,11 +1,19 @@
 #include "enemies/EnemiesTypes.h"
 
+#include "enemies/CentaurAnimationEvents.h"
+#include "enemies/CentaurAnimator.h"
+#include "enemies/CentaurBrain.h"
 #include "enemies/EnemyBrain.h"
 #include "enemies/EnemyPulser.h"
+#include "enemies/GolemAnimator.h"
+#include "enemies/GolemBrain.h"
 #include "enemies/IceQuakeSlow.h"
 #include "enemies/NPCAnimator.h"
 #include "enemies/PatrolController.h"
+#include "enemies/ScorpioBrain.h"
+#include "enemies/ScorpioPoison.h"
 #include "enemies/WaypointController.h"
+#include "platform/anim/AnimationEvents.h"
 #include "platform/core/Reflection.h"
 
 namespace br::game {
@@ -18,6 +26,14 @@ void RegisterEnemiesTypes() {
     r.Register<EnemyPulser>();
     r.Register<NPCAnimator>();
     r.Register<IceQuakeSlow>();
+    r.Register<CentaurBrain>();
+    r.Register<CentaurAnimator>();
+    r.Register<CentaurAnimationEvents>();
+    AnimationEventRegistry::Get().Register<CentaurAnimationEvents>();
+    r.Register<GolemBrain>();
+    r.Register<GolemAnimator>();
+    r.Register<ScorpioBrain>();
+    r.Register<ScorpioPoison>();
 }
 
 } // namespace br::game

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "ui/CanvasManager.h"
+#include "ui/DebugMenuController.h"
 #include "ui/MainMenuController.h"
 #include "ui/MuteButtonController.h"
 #include "ui/PauseMenuController.h"
@@ -11,6 +12,7 @@ namespace br::game {
 void ButtonAction::Describe(TypeBuilder<ButtonAction>& t) {
     t.Field("action", &ButtonAction::action);
     t.Field("target", &ButtonAction::target);
+    t.Field("argument", &ButtonAction::argument);
 }
 
 void ButtonAction::OnStart() {
@@ -43,6 +45,15 @@ void ButtonAction::Run() {
         break;
     case UiAction::Home:
         if (auto* pause = PauseMenuController::instance(world())) pause->OnPressHome();
+        break;
+    case UiAction::Counter:
+        if (auto* menu = receiver->GetComponent<DebugMenuController>()) menu->OnCounterPressed(argument);
+        break;
+    case UiAction::StartLevel:
+        if (auto* menu = receiver->GetComponent<DebugMenuController>()) menu->OnButtonPressed(argument);
+        break;
+    case UiAction::ClearData:
+        if (auto* menu = receiver->GetComponent<DebugMenuController>()) menu->OnClearDataPressed();
         break;
     }
 }

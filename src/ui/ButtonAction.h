@@ -19,6 +19,10 @@ enum class UiAction : int {
     Restart,  ///< CanvasManager::OnTapRestart of the scene
     Continue, ///< CanvasManager::OnTapContinue of the scene
     Home,     ///< PauseMenuController::OnPressHome of the scene
+    // The developer menu's controls, on `target`'s DebugMenuController, with `argument`:
+    Counter,   ///< OnCounterPressed(argument): 0 lowers the level number, 1 raises it
+    StartLevel, ///< OnButtonPressed(argument): the difficulty, 0 Easy to 2 Hard
+    ClearData, ///< OnClearDataPressed()
 };
 
 class ButtonAction final : public Behaviour {
@@ -27,9 +31,11 @@ public:
     static void Describe(TypeBuilder<ButtonAction>& t);
 
     UiAction action = UiAction::Play;
-    /// The object whose controller receives Play, Random and Mute; the scene's singletons
-    /// receive the others.
+    /// The object whose controller receives Play, Random, Mute and the developer menu's actions;
+    /// the scene's singletons receive the others.
     Ref<GameObject> target;
+    /// Passed to the developer menu's Counter and StartLevel; the other actions take none.
+    int argument = 0;
 
     /// Runs the action as a press of the button would.
     void Run();
@@ -45,5 +51,6 @@ struct br::EnumNames<br::game::UiAction> {
     using A = br::game::UiAction;
     static constexpr std::pair<A, const char*> members[] = {
         {A::Play, "Play"},   {A::Random, "Random"},   {A::Pause, "Pause"},       {A::Resume, "Resume"},
-        {A::Mute, "Mute"},   {A::Restart, "Restart"}, {A::Continue, "Continue"}, {A::Home, "Home"}};
+        {A::Mute, "Mute"},   {A::Restart, "Restart"}, {A::Continue, "Continue"}, {A::Home, "Home"},
+        {A::Counter, "Counter"}, {A::StartLevel, "StartLevel"}, {A::ClearData, "ClearData"}};
 };

@@ -9,7 +9,9 @@ namespace br::game {
 
 float CanvasScaler::ScaleFor(glm::vec2 screen) const {
     if (screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
-    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    const bool landscape = IsLandscape(screen) && landscapeResolution.x > 0.0f && landscapeResolution.y > 0.0f;
+    const glm::vec2 reference = landscape ? landscapeResolution : referenceResolution;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
 void CanvasScaler::OnCreate() {

@@ -5,8 +5,11 @@
 #include "ui/ButtonUtility.h"
 #include "ui/CanvasScaler.h"
 #include "ui/CanvasManager.h"
+#include "ui/Cheater.h"
+#include "ui/DebugMenuController.h"
 #include "ui/MainMenuController.h"
 #include "ui/MuteButtonController.h"
+#include "ui/OrientationLayout.h"
 #include "ui/PauseMenuController.h"
 #include "ui/TransitionController.h"
 #include "ui/TutorialController.h"
@@ -24,6 +27,9 @@ void RegisterUiTypes() {
     r.Register<ButtonUtility>();
     r.Register<ButtonAction>();
     r.Register<CanvasScaler>();
+    r.Register<OrientationLayout>();
+    r.Register<Cheater>();
+    r.Register<DebugMenuController>();
 }
 
 } // namespace br::game

@@ -175,6 +175,28 @@ TEST_F(BotRunTest, ARecordedTutorialReplaysIdentically) {
         << replayed.out;
 }
 
+// A replay starts from the settings the recorded run started from (here the hard difficulty its
+// --difficulty stored), not from whatever the replaying player's store holds, and writes nothing
+// to that store.
+TEST_F(BotRunTest, AReplayStartsFromTheRecordedSettingsAndLeavesTheStoreAlone) {
+    const fs::path file = dir / "hard.jsonl";
+    ASSERT_EQ(Main({"--headless", "--bot", "--scene", "2", "--difficulty", "hard", "--record", file.string()}).code, 0);
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(file, recording, error)) << error;
+    ASSERT_TRUE(recording.settings.has_value());
+    EXPECT_FALSE(recording.settings->empty()) << "the stored difficulty at least";
+
+    const Run replayed = Main({"--replay", file.string()}); // on a data folder of its own, empty
+    EXPECT_EQ(replayed.code, 0) << replayed.out << replayed.err;
+    EXPECT_NE(replayed.out.find("replay: " + std::to_string(recording.checks.size()) + " state hashes matched"),
+              std::string::npos)
+        << replayed.out;
+    int stores = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) stores += entry.path().filename() == "settings.db";
+    EXPECT_EQ(stores, 1) << "only the recorded run's data folder holds a store";
+}
+
 TEST_F(BotRunTest, AReplayRefusesChangedContentAndForcedDivergesAtANamedFrame) {
     const fs::path file = dir / "run.jsonl";
     ASSERT_EQ(Main({"--headless", "--bot", "--scene", "2", "--record", file.string()}).code, 0);

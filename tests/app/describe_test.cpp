@@ -15,7 +15,8 @@ std::string Describe(const std::string& type, bool expectFound = true) {
 }
 
 TEST(Describe, ATypeListsEachFieldWithWhatItHoldsItsRangeAndItsDefault) {
-    EXPECT_EQ(Describe("CanvasScaler"), "CanvasScaler\n  referenceResolution: 2 numbers, 1 to 16384 = [1080.0,1920.0]\n");
+    EXPECT_EQ(Describe("CanvasScaler"), "CanvasScaler\n  referenceResolution: 2 numbers, 1 to 16384 = [1080.0,1920.0]\n"
+                                        "  landscapeResolution: 2 numbers, 0 to 16384 = [0.0,0.0]\n");
     const std::string text = Describe("Text");
     EXPECT_NE(text.find("  text: text = \"\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  alignment: one of TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight"

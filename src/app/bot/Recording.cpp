@@ -119,6 +119,7 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
                 out.scene = line.at("scene").get<int>();
                 out.timestep = line.at("timestep").get<double>();
                 out.contentHash = line.at("content").get<std::string>();
+                if (line.contains("settings")) out.settings = line.at("settings").get<std::map<std::string, int>>();
                 header = true;
             } else if (kind == "input") {
                 RecordedInput i;
@@ -279,9 +280,10 @@ void RecordWriter::Line(const std::string& text) {
     std::fflush(file_);
 }
 
-void RecordWriter::Header(std::uint64_t seed, int scene, double timestep, const std::string& contentHash) {
+void RecordWriter::Header(std::uint64_t seed, int scene, double timestep, const std::string& contentHash,
+                          const std::map<std::string, int>& settings) {
     Line(nlohmann::json{{"kind", "header"}, {"version", 1}, {"seed", seed}, {"scene", scene},
-                        {"timestep", timestep}, {"content", contentHash}}
+                        {"timestep", timestep}, {"content", contentHash}, {"settings", settings}}
              .dump());
 }
 

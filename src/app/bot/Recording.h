@@ -1,14 +1,17 @@
 #pragma once
 // A recorded run, as `--record FILE` writes it and `--replay FILE` plays it back: JSON Lines,
 //
-//   {"kind":"header","version":1,"seed":7,"scene":2,"timestep":0.016666,"content":"9f3c..."}
+//   {"kind":"header","version":1,"seed":7,"scene":2,"timestep":0.016666,"content":"9f3c...",
+//    "settings":{"gk_gold":24,...}}                                   what the store held at the start
 //   {"kind":"input","frame":12,"action":"press","x":540,"y":500}     before that frame's step
 //   {"kind":"state","frame":60,"hash":"1a2b...","parts":[["unit Warrior#0","77ef..."],...]}
 //   {"kind":"end","frames":5040}
 //
 // The input is the pointer's presses, moves and releases in the frame they were made; played
 // into the same scripted pointer before the same frames they give the same game, as long as the
-// content, the seed and the timestep are the same (the content's hash is kept to tell). Every
+// content, the seed, the timestep and the stored settings the run started from are the same (the
+// content's hash is kept to tell; the settings are kept whole and replayed from memory, so a
+// replay neither needs the player's store as it was nor writes to it). Every
 // 60 frames the state is hashed in parts (each active unit's position, health and shield; the wallet;
 // each arena's start, end and wave; each pool's counts) so that a replay that drifts names the
 // frame and the first part that differs, not only that something did.
@@ -18,6 +21,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +58,9 @@ struct Recording {
     int scene = 0;
     double timestep = 1.0 / 60.0;
     std::string contentHash;
+    /// The settings store's values when the run started; unset in a recording made before they
+    /// were kept (its replay starts from the data folder's store).
+    std::optional<std::map<std::string, int>> settings;
     std::vector<RecordedInput> inputs;  ///< in frame order
     std::vector<StateCheck> checks;     ///< in frame order
     std::uint64_t frames = 0;           ///< frames the run lasted (0: the file has no end line)
@@ -122,7 +130,8 @@ public:
     RecordWriter& operator=(const RecordWriter&) = delete;
 
     bool Open(const std::filesystem::path& file, std::string& error);
-    void Header(std::uint64_t seed, int scene, double timestep, const std::string& contentHash);
+    void Header(std::uint64_t seed, int scene, double timestep, const std::string& contentHash,
+                const std::map<std::string, int>& settings);
     void Input(const RecordedInput& input);
     void State(const StateCheck& check);
     void End(std::uint64_t frames);

@@ -127,6 +127,16 @@ int RunWatch::gold() const {
     return wallet ? wallet->goldCount : 0;
 }
 
+int RunWatch::ExitCode(Result r) {
+    switch (r) {
+    case Result::Won: return 0;
+    case Result::Stuck: return 3;
+    case Result::Lost: return 4;
+    case Result::Playing: break;
+    }
+    return 5;
+}
+
 const char* RunWatch::Name(Result r) {
     switch (r) {
     case Result::Won: return "won";

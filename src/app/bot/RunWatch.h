@@ -54,6 +54,9 @@ public:
 
     /// "won", "lost", "stuck" or "unfinished".
     static const char* Name(Result r);
+    /// The exit code of a run that ended so: 0 won, 3 stuck, 4 lost, 5 still playing (unfinished
+    /// at its time limit). Scripts tell a lost level from a stuck one by it.
+    static int ExitCode(Result r);
 
 private:
     void Progressed();

@@ -6,6 +6,7 @@
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
+#include "ui/DeveloperEvents.h"
 #include "units/UnitEvents.h"
 
 namespace br::app {
@@ -17,6 +18,7 @@ void AddGameServices(World& world) {
     world.AddService<game::CombatEvents>();
     world.AddService<game::LootEvents>();
     world.AddService<game::ArenaEvents>();
+    world.AddService<game::DeveloperEvents>();
 }
 
 } // namespace br::app

@@ -97,6 +97,8 @@ public:
     const std::vector<GuiWidget>& lastFrame() const { return presented_; }
 
 protected:
+    /// The pointer the overlay follows, or null.
+    const Input* input() const { return input_; }
     /// A frame is laid out: show it. Presses found now are passed to QueuePress for the next frame.
     virtual void Present(const std::vector<GuiWidget>& widgets) = 0;
     /// The widget with this id was pressed; its next Button call returns true.

@@ -16,6 +16,7 @@ public:
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     bool persistent() const override { return false; }
+    std::map<std::string, int> AllValues() override { return {values_.begin(), values_.end()}; }
 
 private:
     // Ordered so that a dump (the developer overlay) lists keys predictably.

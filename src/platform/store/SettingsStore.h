@@ -5,6 +5,7 @@
 // directory (OpenSettingsStore); tests use MemorySettingsStore.
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,6 +40,9 @@ public:
     /// False for a store whose values end with the process (tests, or the fallback used when the
     /// settings cannot be written).
     virtual bool persistent() const = 0;
+    /// Every stored value by key, writes not yet saved included: what a run started from, for a
+    /// replay to start from the same. A store that cannot list its keys gives none.
+    virtual std::map<std::string, int> AllValues() { return {}; }
     /// Tries again, without waiting, to save writes that could not be saved yet (another process
     /// held the file). True when nothing is left to save. Called every frame (Prefs); a store
     /// saves what is still pending, waiting a little, when it is destroyed.

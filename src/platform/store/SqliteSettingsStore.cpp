@@ -367,6 +367,26 @@ bool SqliteSettingsStore::Save(int waitMs) {
 
 bool SqliteSettingsStore::Flush() { return Save(0); }
 
+std::map<std::string, int> SqliteSettingsStore::AllValues() {
+    std::map<std::string, int> values;
+    if (!pendingClear_) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            // As GetInt reads them: integers only, clamped to int.
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) values.insert_or_assign(ColumnText(s, 0), ClampedInt(s, 1));
+        }
+        if (rc != SQLITE_DONE) ReportReadFailure("(every key)");
+        sqlite3_finalize(s);
+    }
+    for (const auto& [key, value] : pending_) {
+        if (value) values.insert_or_assign(key, *value);
+        else values.erase(key);
+    }
+    return values;
+}
+
 int SqliteSettingsStore::GetInt(const std::string& key, int defaultValue) {
     if (const auto pending = PendingValue(key)) return pending->value_or(defaultValue);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

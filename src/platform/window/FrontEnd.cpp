@@ -50,6 +50,12 @@ std::string DisplayProblem() {
 
 bool DisplayAvailable() { return DisplayProblem().empty(); }
 
+std::unique_ptr<AudioDevice> OpenSpeakers(bool& heard) {
+    auto device = std::make_unique<SdlAudioDevice>();
+    heard = device->open();
+    return device;
+}
+
 double MinFramePeriod(int targetFrameRate, int vSyncCount, int refreshRate) {
     const double refresh = refreshRate > 0 ? refreshRate : 60.0;
     const double screen = std::max(1, vSyncCount) / refresh;

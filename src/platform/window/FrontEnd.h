@@ -33,6 +33,9 @@ class World;
 std::string DisplayProblem();
 /// DisplayProblem().empty().
 bool DisplayAvailable();
+/// The speakers on their own, without a window (a tool playing one sound). Without an output
+/// device it says so once on stderr and is silent; `heard` says which.
+std::unique_ptr<AudioDevice> OpenSpeakers(bool& heard);
 
 /// The shortest a real-time frame may last, in seconds: the game's target rate (`targetFrameRate`,
 /// -1 for the platform's choice) but never faster than the screen shows frames (`refreshRate` in

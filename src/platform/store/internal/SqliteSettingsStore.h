@@ -68,6 +68,7 @@ public:
     void DeleteAll() override;
     bool persistent() const override { return true; }
     bool Flush() override;
+    std::map<std::string, int> AllValues() override;
 
     const std::filesystem::path& file() const { return file_; }
     /// Keys written or deleted but not yet saved (DeleteAll counts as one).
