@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes one showcase per place: showcases/<place>/, a content folder laid over content/ whose
 Level1 (build index 3) is a short stretch of that place: the road, props on both sides, a troll
-patrol, coins, a hero spot and an arena clearing, all inside the camera's first view.
+patrol, coins, a hero spot, a half-charged ground telegraph and an arena clearing, all inside the
+camera's first view.
 
     scripts/showcasegen.py
     build/bannerroad --content showcases/snow --scene 3 --difficulty hard --screenshot snow.png
@@ -43,6 +44,11 @@ def main():
         (folder / "scenes").mkdir(parents=True, exist_ok=True)
         (folder / "project.json").write_text(json.dumps({"base": "../../content"}) + "\n")
         scene = levelgen.build(showcase(place), {})
+        # A telegraph held half charged beside the road, to judge its contrast on this ground.
+        wps = showcase(place)["road"]
+        scene["objects"].insert(-2, {"template": "fx/Skillshot", "name": "TelegraphSample",
+                                     "position": levelgen.at(wps, 1.0, 1.6, 0.05),
+                                     "overrides": [{"path": "Charge", "scale": [0.5, 1, 0.5]}]})
         # The arena's own floor is authored sand; here it takes the place's clearing colour.
         for o in scene["objects"]:
             if o.get("template") == "arenas/Arena":

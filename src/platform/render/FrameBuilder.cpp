@@ -222,7 +222,7 @@ void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int la
     m.fog = color(id.fogColor, fogFallback_);
     m.flashColor = color(id.flashColor, glm::vec4(1.0f));
     m.params = {std::clamp(number(id.flash, 0.0f), 0.0f, 1.0f), number(id.shadowCutoff, s.shadowCutoff),
-                number(id.fresnelCutoff, s.fresnelCutoff), 0.0f};
+                number(id.fresnelCutoff, s.fresnelCutoff), layer == kEffectsLayer ? 1.0f : 0.0f};
     if (m.base.a <= 0.0f) return;
     const bool transparent = m.base.a < 0.999f;
     out.Of(transparent ? MeshPass::Transparent : MeshPass::Opaque, kind).push_back(m);

@@ -36,6 +36,10 @@ struct ShaderProperties {
     static const ShaderProperties& Get();
 };
 
+/// The render layer of effects. Its meshes are signals (a ground telegraph, a summoning circle):
+/// they keep their authored colours whatever the round's light, fog and tint.
+inline constexpr int kEffectsLayer = 1;
+
 /// Render layers whose objects get outlines: inner only, or inner and outer.
 inline constexpr int kInnerOutlineLayer = 8;
 inline constexpr int kOuterOutlineLayer = 13;

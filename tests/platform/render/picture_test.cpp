@@ -204,6 +204,25 @@ TEST_P(PictureTest, ASkyThatNamesASunLightsTheSceneInItsColour) {
     RenderSettings::Of(world).SetSky(nullptr);
 }
 
+TEST_P(PictureTest, AnEffectsLayerMeshKeepsItsColourUnderANightSunAndFog) {
+    SkyMaterial night;
+    night.sunColor = {0.2f, 0.25f, 0.5f, 1.0f};
+    night.fogStart = 0.0f;
+    night.fogEnd = 2.0f; // the box stands in thick fog of the horizon colour
+    night.horizonColor = {0.1f, 0.1f, 0.3f, 1.0f};
+    RenderSettings::Of(world).SetSky(&night);
+    Shoot("night-box");
+    const glm::vec3 scenery = PixelAt({0, 0.5f, -0.5f});
+    EXPECT_LT(scenery.r, 0.4f) << "a scenery box sinks into the night";
+
+    boxRenderer->gameObject().SetLayer(1);
+    Shoot("night-telegraph");
+    const glm::vec3 signal = PixelAt({0, 0.5f, -0.5f});
+    EXPECT_NEAR(signal.r, 0.9f, 0.03f) << "the effects layer shows its authored red";
+    EXPECT_NEAR(signal.g, 0.1f, 0.03f);
+    RenderSettings::Of(world).SetSky(nullptr);
+}
+
 TEST_P(PictureTest, ScreenSpaceImagesDrawOnTopWithTheirFill) {
     GameObject& hud = world.CreateObject("Hud");
     hud.AddComponent<Canvas>();
