@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <string>
@@ -157,6 +158,27 @@ TEST_F(ShippedLooks, EveryLevelSceneNamesOneOfThePlaces) {
         EXPECT_EQ(sound->arenaSound.get(), lib.Find<AudioClipAsset>("music", place + "Arena")) << index;
     }
     EXPECT_EQ(used.size(), kPlaces.size()) << "every place is played somewhere";
+}
+
+TEST_F(ShippedLooks, EachShowcaseLaysItsPlaceOverTheShippedContentAndRuns) {
+    Library(); // every type registered
+    for (const char* place : kPlaces) {
+        std::string folder = place;
+        folder[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(folder[0])));
+        const auto lib = ContentLibrary::Load(std::string(BR_SOURCE_DIR) + "/showcases/" + folder);
+        for (const ContentError& e : lib->errors()) ADD_FAILURE() << folder << ": " << e.ToString();
+        world = std::make_unique<World>();
+        SetUp();
+        std::string error;
+        ASSERT_TRUE(lib->InstantiateScene(3, *world, error)) << error;
+        RunFor(0.5f);
+        const DifficultyManager* difficulty = DifficultyManager::instance(*world);
+        ASSERT_NE(difficulty, nullptr) << folder;
+        EXPECT_EQ(difficulty->look.get(), lib->FindTemplate(std::string("looks/") + place)) << folder;
+        EXPECT_EQ(RenderSettings::Of(*world).sky(), lib->Find<SkyMaterial>("skies", std::string(place) + "/Day"));
+        EXPECT_NE(world->Find("TelegraphSample"), nullptr) << folder;
+        world.reset();
+    }
 }
 
 } // namespace
