@@ -7,12 +7,18 @@
 #include "app/TeeAudioDevice.h"
 #include "arenas/ArenaEvents.h"
 #include "arenas/BaseArena.h"
+#include "arenas/BoatArena.h"
+#include "arenas/LevelConveyorController.h"
 #include "combat/CombatEvents.h"
 #include "combat/ProjectilePoolable.h"
+#include "course/secrets/SecretEvents.h"
+#include "course/secrets/SecretPathCamController.h"
 #include "economy/loot/BaseDroppable.h"
 #include "economy/loot/BuyableController.h"
 #include "economy/loot/ChestController.h"
 #include "economy/loot/LootEvents.h"
+#include "enemies/BossBrain.h"
+#include "enemies/BossEvents.h"
 #include "enemies/EnemyBrain.h"
 #include "flow/Difficulty.h"
 #include "flow/LevelEvents.h"
@@ -253,10 +259,31 @@ void GameSession::TraceEvents() {
             trace_.Write("EnemySpawned", {{"arena", a.gameObject().name}, {"enemy", e.gameObject().name},
                                           {"enemyType", EnumName(e.enemyType)}});
         });
+        arenas->ConveyorStarted.Subscribe([this](game::LevelConveyorController& c) {
+            const game::BoatArena* boat = c.boatArena.get();
+            trace_.Write("ConveyorStarted", {{"conveyor", c.gameObject().name}, {"arena", boat ? boat->gameObject().name : ""}});
+        });
+        arenas->ConveyorStopped.Subscribe([this](game::LevelConveyorController& c) {
+            const game::BoatArena* boat = c.boatArena.get();
+            trace_.Write("ConveyorStopped", {{"conveyor", c.gameObject().name}, {"arena", boat ? boat->gameObject().name : ""},
+                                             {"travelled", c.travelled()}});
+        });
     }
     if (auto* tools = world_->service<game::DeveloperEvents>()) {
         tools->StageSelected.Subscribe([this](int index, game::StageSource from) {
             trace_.Write("StageSelected", {{"index", index}, {"from", game::StageSourceName(from)}});
+        });
+    }
+    if (auto* secrets = world_->service<game::SecretEvents>()) {
+        // (the path, what it counts as now: a special secret's choice is made at entry, whether
+        // it is the first entry / the first visit that ends)
+        secrets->SecretEntered.Subscribe([this](game::SecretPathCamController& path, bool first) {
+            trace_.Write("SecretEntered", {{"secret", path.gameObject().name}, {"secretType", EnumName(path.secretType)},
+                                           {"firstTime", first}});
+        });
+        secrets->SecretLeft.Subscribe([this](game::SecretPathCamController& path, bool first) {
+            trace_.Write("SecretLeft", {{"secret", path.gameObject().name}, {"secretType", EnumName(path.secretType)},
+                                        {"firstTime", first}});
         });
     }
     if (auto* combat = world_->service<game::CombatEvents>()) {
@@ -270,6 +297,15 @@ void GameSession::TraceEvents() {
         combat->GlaiveCaught.Subscribe([this](GameObject& owner) {
             trace_.Write("GlaiveCaught", {{"owner", owner.name}});
         });
+    }
+    if (auto* boss = world_->service<game::BossEvents>()) {
+        boss->BossWoke.Subscribe([this](game::BossBrain& b) {
+            trace_.Write("BossWoke", {{"boss", b.gameObject().name}});
+        });
+        boss->BossBarrage.Subscribe([this](game::BossBrain& b, int rocks) {
+            trace_.Write("BossBarrage", {{"boss", b.gameObject().name}, {"rocks", rocks}});
+        });
+        boss->BossDied.Subscribe([this](game::BossBrain& b) { trace_.Write("BossDied", {{"boss", b.gameObject().name}}); });
     }
     if (auto* haptics = world_->service<HeadlessHaptics>()) {
         haptics->Pulsed.Subscribe([this](const HapticPulse& p) {

@@ -9,6 +9,7 @@ namespace br::game {
 
 class BaseArena;
 class EnemyBrain;
+class LevelConveyorController;
 
 class ArenaEvents final : public Service {
 public:
@@ -22,6 +23,10 @@ public:
     /// (the arena, the enemy) as a summoning circle releases the enemy, after its target is set.
     /// An enemy that died before its release is not announced.
     Event<BaseArena&, EnemyBrain&> EnemySpawned;
+    /// (the conveyor) as the boat ride's world starts to slide, inside the boat arena's start.
+    Event<LevelConveyorController&> ConveyorStarted;
+    /// (the conveyor) as the ride ends at the landing, right after the boat arena's FinishArena.
+    Event<LevelConveyorController&> ConveyorStopped;
 };
 
 } // namespace br::game

@@ -5,10 +5,12 @@
 #include "combat/GlaivePoolable.h"
 #include "combat/GolemSkillshot.h"
 #include "combat/HarpieAttack.h"
+#include "combat/HeavyRockPoolable.h"
 #include "combat/MeleeAttack.h"
 #include "combat/ProjectilePoolable.h"
 #include "combat/RangedAttack.h"
 #include "combat/RicochetProjectilePoolable.h"
+#include "combat/RockBarragePoolable.h"
 #include "combat/SkillshotPoolable.h"
 #include "combat/SweepMeleeAttack.h"
 #include "combat/T3WarriorAnimationEvents.h"
@@ -33,6 +35,8 @@ void RegisterCombatTypes() {
     r.Register<SkillshotPoolable>();
     r.Register<GlaivePoolable>();
     r.Register<GolemSkillshot>();
+    r.Register<HeavyRockPoolable>();
+    r.Register<RockBarragePoolable>();
     r.Register<T3WarriorAnimationEvents>();
     r.Register<T3WizardAnimationEvents>();
     auto& events = AnimationEventRegistry::Get();

@@ -1,5 +1,8 @@
 #include "enemies/EnemiesTypes.h"
 
+#include "enemies/BossAnimationEvents.h"
+#include "enemies/BossBrain.h"
+#include "enemies/BossHPCanvasController.h"
 #include "enemies/CentaurAnimationEvents.h"
 #include "enemies/CentaurAnimator.h"
 #include "enemies/CentaurBrain.h"
@@ -34,6 +37,10 @@ void RegisterEnemiesTypes() {
     r.Register<GolemAnimator>();
     r.Register<ScorpioBrain>();
     r.Register<ScorpioPoison>();
+    r.Register<BossBrain>();
+    r.Register<BossAnimationEvents>();
+    r.Register<BossHPCanvasController>();
+    AnimationEventRegistry::Get().Register<BossAnimationEvents>();
 }
 
 } // namespace br::game

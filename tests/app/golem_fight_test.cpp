@@ -1,8 +1,10 @@
 // The shipped golem against the shipped warrior in a level built on the shipped base, headless
 // with the event trace: the golem walks into reach, charges its telegraph over the warrior and
 // throws. A warrior that stands still takes the boulder where the trace says the throw lands; one
-// that walks off as the boulder leaves the golem's hands is not hurt by it.
+// that walks off as the boulder leaves the golem's hands is not hurt by it, and neither is one
+// steered by the road player, which walks out of a ring about to land.
 #include "app/GameSession.h"
+#include "app/bot/RoadPlayer.h"
 
 #include "combat/CombatEvents.h"
 #include "platform/input/ScriptedInputSource.h"
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <unistd.h>
@@ -35,7 +38,8 @@ struct GolemFight : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::filesystem::copy(BR_CONTENT_DIR, dir / "content", std::filesystem::copy_options::recursive);
-        // Build index 1 (no game operation loads it) becomes the fight.
+        // Build index 1 (no game operation loads it) becomes the fight. The road ends where the
+        // warrior stands, so a road player has nowhere to walk but out of a ring.
         auto project = nlohmann::json::parse(std::ifstream(dir / "content" / "project.json"));
         project["buildList"][1] = "scenes/GolemFight.json";
         std::ofstream(dir / "content" / "project.json") << project.dump(2);
@@ -46,16 +50,20 @@ struct GolemFight : ::testing::Test {
              "components": [{"type": "Renderer", "fields": {"mesh": "Cube", "color": "#6FA35A"}},
                             {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
                             {"type": "NavMeshSource", "fields": {"shape": "Box", "area": "Walkable", "size": [1, 1, 1]}}]},
-            {"template": "level/LevelBase"},
+            {"template": "level/LevelBase", "overrides": [
+              {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [[0, 0, -9], [0, 0, -3]]}}]}]},
             {"template": "level/Party"},
             {"template": "units/Golem", "position": [0, 0, 6], "rotation": [0, 180, 0]}
           ]})";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    /// Runs the fight until the first throw has landed (or 10 s); with `dodge`, the warrior walks
-    /// to its right from the frame of the release on, as a player who sees the ring fill would.
-    void Fight(bool dodge) {
+    enum class Who { Still, SideStep, RoadPlayer };
+    /// Runs the fight until the first throw has landed (or 10 s); `SideStep`: the warrior walks
+    /// to its right from the frame of the release on, as a player who sees the ring fill would;
+    /// `RoadPlayer`: the bot steers.
+    void Fight(Who who) {
+        const bool dodge = who == Who::SideStep;
         Options o;
         o.headless = true;
         o.contentDir = dir / "content";
@@ -80,8 +88,12 @@ struct GolemFight : ::testing::Test {
                     session.pointer().Release(now + 1.2);
                 }
             });
-            while (world.time().time < 10.0 && (releasedAt < 0.0 || world.time().time < releasedAt + kFlight + 0.5))
+            std::unique_ptr<RoadPlayer> bot;
+            if (who == Who::RoadPlayer) bot = std::make_unique<RoadPlayer>(world, session.pointer(), RoadPlayer::Options{});
+            while (world.time().time < 10.0 && (releasedAt < 0.0 || world.time().time < releasedAt + kFlight + 0.5)) {
+                if (bot) bot->Step();
                 world.Step(kDt);
+            }
             if (const GameObject* warrior = world.Find("Warrior")) warriorAtEnd = warrior->transform().position();
             testing::internal::GetCapturedStdout();
         }
@@ -100,7 +112,7 @@ struct GolemFight : ::testing::Test {
 };
 
 TEST_F(GolemFight, AWarriorStandingStillIsStruckWhereTheThrowLands) {
-    Fight(false);
+    Fight(Who::Still);
     const auto spawned = Lines("HeroSpawned");
     ASSERT_EQ(spawned.size(), 1u);
     const auto throws = Lines("Skillshot");
@@ -122,7 +134,7 @@ TEST_F(GolemFight, AWarriorStandingStillIsStruckWhereTheThrowLands) {
 }
 
 TEST_F(GolemFight, AWarriorWhoWalksOffAsTheBoulderLeavesIsNotHurt) {
-    Fight(true);
+    Fight(Who::SideStep);
     const auto throws = Lines("Skillshot");
     ASSERT_EQ(throws.size(), 1u);
     EXPECT_EQ(throws[0]["owner"], "Golem");
@@ -130,6 +142,15 @@ TEST_F(GolemFight, AWarriorWhoWalksOffAsTheBoulderLeavesIsNotHurt) {
     EXPECT_TRUE(Lines("UnitDamaged").empty());
     const nlohmann::json stood = {warriorAtEnd.x, warriorAtEnd.y, warriorAtEnd.z};
     EXPECT_GT(Flat(stood, throws[0]["point"]), 1.0 + 0.45) << "its body is clear of the blast's radius of 1";
+}
+
+TEST_F(GolemFight, TheRoadPlayerWalksItsLeaderOutOfTheRingBeforeTheBoulderLands) {
+    Fight(Who::RoadPlayer);
+    const auto throws = Lines("Skillshot");
+    ASSERT_EQ(throws.size(), 1u);
+    EXPECT_TRUE(Lines("Projectile").empty()) << "the boulder found nobody in its circle";
+    for (const auto& d : Lines("UnitDamaged")) EXPECT_NE(d["unit"], "Warrior") << d.dump();
+    // Once the ring is gone the leader goes back to where the road ends, which is where it was thrown at.
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "arenas/ArenaController.h"
 #include "arenas/ArenaEvents.h"
+#include "combat/SkillshotPoolable.h"
 #include "course/CameraManager.h"
 #include "course/track/LevelTrackManager.h"
 #include "economy/CurrencyCanvasController.h"
@@ -31,6 +32,14 @@ constexpr float kPush = 220.0f;
 constexpr float kArrived = 2.0f;       ///< world units from a goal that count as there
 constexpr float kArenaMiddle = 2.0f;   ///< how near its standing point the party stops to fight
 constexpr float kHoldBack = 4.0f;      ///< world units short of an arena's middle it stands
+
+/// The shipped telegraph's circle (fx/Skillshot) is one unit in radius at scale 1; its users scale it.
+constexpr float kTelegraphRadius = 1.0f;
+/// A charge this far grown is about to be released: walking out later is too late for a throw
+/// that lands a second after, and walking out earlier is pointless while the ring follows.
+constexpr float kDodgeFrom = 0.6f;
+/// How far beyond a ring's edge counts as out of it: the leader's own body and a follower's lag.
+constexpr float kDodgeMargin = 1.0f;
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -83,7 +92,32 @@ void RoadPlayer::Step() {
     SteerTowards(at, goal);
 }
 
+bool RoadPlayer::Dodge(const glm::vec3& leader, glm::vec3& goal) {
+    telegraphs_.clear(); // kept between frames: the bot asks every frame
+    world_.FindObjectsOfType(telegraphs_); // the active ones: a pooled telegraph is inactive
+    for (const game::SkillshotPoolable* t : telegraphs_) {
+        const GameObject* full = t->fullCircle.get();
+        const GameObject* charge = t->innerCircle.get();
+        const bool landing = (full && full->activeSelf()) || (charge && charge->transform().localScale.x >= kDodgeFrom);
+        if (!landing) continue;
+        const glm::vec3 centre = t->transform().position() - t->offset;
+        const float reach = kTelegraphRadius * t->transform().lossyScale().x + kDodgeMargin;
+        glm::vec3 out = Flat(leader - centre);
+        const float d = glm::length(out);
+        if (d >= reach) continue;
+        // Dead centre: any way is the shortest; sideways to the road keeps the party on it.
+        out = d > 1e-3f ? out / d : glm::vec3(1.0f, 0.0f, 0.0f);
+        goal = centre + out * (reach + kArrived);
+        return true;
+    }
+    return false;
+}
+
 bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
+    if (Dodge(leader, goal)) {
+        doing_ = "dodge";
+        return true;
+    }
     // In a fight: to the middle, then let the heroes work.
     if (fighting_) {
         doing_ = "arena";

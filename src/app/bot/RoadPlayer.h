@@ -11,6 +11,8 @@
 // - Once an arena has closed around the party it walks to a point short of the middle on the
 //   entry side and lets go: the heroes fight on their own. When the arena ends it walks on, or,
 //   if that arena ended the level's fights, onto its chest.
+// - Before anything else, a telegraph about to land on the leader (a ring on the ground whose
+//   disc is nearly grown, or full with its blow in the air) is walked out of, the shortest way.
 //
 // Steering is camera-relative, as the joystick is: the wanted ground direction is turned into a
 // knob offset along the camera's right and forward.
@@ -31,6 +33,7 @@ class World;
 namespace br::game {
 class BaseArena;
 class BuyableController;
+class SkillshotPoolable;
 } // namespace br::game
 
 namespace br::app {
@@ -58,6 +61,8 @@ public:
 
 private:
     bool Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand);
+    /// True, with the way out in `goal`, when a telegraph is about to land where the leader stands.
+    bool Dodge(const glm::vec3& leader, glm::vec3& goal);
     void SteerTowards(const glm::vec3& leader, const glm::vec3& goal);
     void LetGo();
     void Tell(RecordedInput::Action action, glm::vec2 position);
@@ -71,6 +76,7 @@ private:
     std::uint64_t started_ = 0, ended_ = 0;  ///< the arena subscriptions' tokens
     std::string doing_ = "idle";
     std::vector<game::BuyableController*> spots_; ///< the spots of this frame's look round
+    std::vector<game::SkillshotPoolable*> telegraphs_; ///< the live telegraphs of this frame
 };
 
 } // namespace br::app

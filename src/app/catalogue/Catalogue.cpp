@@ -5,6 +5,7 @@
 #include "combat/CombatTypes.h"
 #include "course/CourseTypes.h"
 #include "course/track/TrackTypes.h"
+#include "course/secrets/SecretsTypes.h"
 #include "economy/EconomyTypes.h"
 #include "economy/loot/LootTypes.h"
 #include "effects/EffectsTypes.h"
@@ -58,6 +59,7 @@ void RegisterEverything() {
     game::RegisterEconomyTypes();
     game::RegisterHudTypes();
     game::RegisterTrackTypes();
+    game::RegisterSecretsTypes();
     game::RegisterEnemiesTypes();
     game::RegisterLootTypes();
     game::RegisterArenasTypes();

@@ -2,7 +2,9 @@
 
 #include "arenas/ArenaEvents.h"
 #include "combat/CombatEvents.h"
+#include "course/secrets/SecretEvents.h"
 #include "economy/loot/LootEvents.h"
+#include "enemies/BossEvents.h"
 #include "flow/LevelEvents.h"
 #include "heroes/PartyView.h"
 #include "platform/core/World.h"
@@ -19,6 +21,8 @@ void AddGameServices(World& world) {
     world.AddService<game::LootEvents>();
     world.AddService<game::ArenaEvents>();
     world.AddService<game::DeveloperEvents>();
+    world.AddService<game::SecretEvents>();
+    world.AddService<game::BossEvents>();
 }
 
 } // namespace br::app

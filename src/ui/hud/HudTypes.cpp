@@ -3,6 +3,7 @@
 #include "platform/core/Reflection.h"
 #include "ui/hud/CrosshairCanvasController.h"
 #include "ui/hud/IndicatorController.h"
+#include "ui/hud/SecretPathIconController.h"
 
 namespace br::game {
 
@@ -10,6 +11,7 @@ void RegisterHudTypes() {
     auto& r = TypeRegistry::Get();
     r.Register<IndicatorController>();
     r.Register<CrosshairCanvasController>();
+    r.Register<SecretPathIconController>();
 }
 
 } // namespace br::game

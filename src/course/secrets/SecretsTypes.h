@@ -1,0 +1,5 @@
+#pragma once
+namespace br::game {
+/// Registers the component types of the secret paths with the type registry.
+void RegisterSecretsTypes();
+} // namespace br::game
