@@ -1,7 +1,16 @@
 // Cost of one frame of drawing: preparing the draw list on the CPU (walk, property blocks,
 // billboards, interface layout) and handing it to OpenGL, for an arena of 100 units (rigs of six
-// parts, world-space HP bars), 200 particles, trails and a full HUD.
+// parts, world-space HP bars), 200 particles, trails and a full HUD; and for the scenery of a
+// whole level: the scenery kit's showcase (showcases/kit, scene 1), a road of 300 units built from
+// its path, the ground to the horizon and every prop of the kit beside it: 271 props, 1,179 renderers.
 #include "AllocCounter.h"
+
+#include "app/catalogue/Catalogue.h"
+#include "app/catalogue/GameServices.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/physics/LayerCollisionMatrix.h"
+#include "platform/runtime/StandardServices.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
@@ -29,6 +38,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -362,6 +372,114 @@ void BM_DrawArenaFrame1280x720(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawArenaFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The kit's showcase scenery, loaded as the game loads a scene and stepped until its generated
+/// meshes are built and its torches burn.
+struct RoadScenery {
+    HeadlessAudioDevice device{{}, 2, 0};
+    std::unique_ptr<ContentLibrary> lib;
+    std::unique_ptr<World> world = std::make_unique<World>();
+    int renderers = 0;
+
+    RoadScenery() {
+        app::RegisterEverything();
+        lib = ContentLibrary::Load(BR_SOURCE_DIR "/showcases/kit");
+        if (!lib->ok()) throw std::runtime_error("content: " + lib->errors().front().ToString());
+        StandardServiceOptions services;
+        services.audio = &device;
+        services.layers = LayerCollisionMatrix::FromMasks(lib->project().collisionMatrix);
+        AddStandardServices(*world, services);
+        app::AddGameServices(*world);
+        std::string error;
+        if (!lib->InstantiateScene(1, *world, error)) throw std::runtime_error(error);
+        for (int i = 0; i < 30; ++i) world->Step(1.0f / 60.0f);
+        std::vector<Renderer*> all;
+        world->FindObjectsOfType(all);
+        renderers = static_cast<int>(all.size());
+    }
+};
+
+void RoadCounters(benchmark::State& state, const RoadScenery& road, const DrawList& list, std::size_t allocs, int calls) {
+    Counters(state, list, allocs, calls);
+    state.counters["renderers"] = road.renderers;
+    state.counters["generated_meshes"] = static_cast<double>(list.generatedCount);
+}
+
+/// Preparing a frame of the whole road's scenery (no culling: every renderer of the level).
+void BM_PrepareRoadSceneryFrame(benchmark::State& state) {
+    RoadScenery road;
+    SpriteAtlas atlas;
+    FrameBuilder builder(atlas);
+    Lighting lighting;
+    DrawList list;
+    for (int i = 0; i < 3; ++i) builder.Build(*road.world, lighting, {540, 960}, list); // warm up
+    const std::size_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        builder.Build(*road.world, lighting, {540, 960}, list);
+        benchmark::DoNotOptimize(list.generated.data());
+    }
+    RoadCounters(state, road, list, bench::AllocationCount() - before, list.DrawCalls());
+}
+BENCHMARK(BM_PrepareRoadSceneryFrame)->Unit(benchmark::kMicrosecond);
+
+/// The same scenery handed to GL at 540x960, batched (arg 1: one call per shape, pass and
+/// generated mesh) and not (arg 0: one call per instance, the cost batching saves). prepare_us
+/// and submit_us as in BM_PrepareAndSubmitArenaFrame.
+void BM_DrawRoadSceneryFrame(benchmark::State& state) {
+    GlTarget target({540, 960});
+    if (!target.surface) {
+        state.SkipWithError(target.error.c_str());
+        return;
+    }
+    {
+        RoadScenery road;
+        GlRenderer gl;
+        std::string error;
+        if (!gl.Init(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        gl.SetBatching(state.range(0) != 0);
+        SpriteAtlas atlas;
+        FrameBuilder builder(atlas);
+        Lighting lighting;
+        DrawList list;
+        target.surface->Bind();
+        const glm::ivec2 size = target.surface->drawableSize();
+        for (int i = 0; i < 3; ++i) {
+            builder.Build(*road.world, lighting, size, list);
+            gl.Draw(list, atlas);
+        }
+        glFinish();
+        using Clock = std::chrono::steady_clock;
+        Clock::duration prepare{}, submit{};
+        const std::size_t before = bench::AllocationCount();
+        for (auto _ : state) {
+            const auto t0 = Clock::now();
+            builder.Build(*road.world, lighting, size, list);
+            const auto t1 = Clock::now();
+            gl.Draw(list, atlas);
+            glFinish();
+            prepare += t1 - t0;
+            submit += Clock::now() - t1;
+        }
+        RoadCounters(state, road, list, bench::AllocationCount() - before, gl.lastDrawCalls());
+        const double frames = static_cast<double>(state.iterations());
+        auto us = [frames](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / frames; };
+        state.counters["prepare_us"] = us(prepare);
+        state.counters["submit_us"] = us(submit);
+        // BR_BENCH_PICTURE=file.png keeps the last frame, to see what was measured.
+        if (const char* picture = std::getenv("BR_BENCH_PICTURE")) {
+            std::vector<std::uint8_t> rgba;
+            gl.ReadPixels(size.x, size.y, rgba);
+            WritePng(picture, size.x, size.y, rgba);
+        }
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        state.SetLabel(std::string(state.range(0) ? "batched, " : "one call per instance, ") +
+                       (renderer ? renderer : "unknown GL"));
+    }
+}
+BENCHMARK(BM_DrawRoadSceneryFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace br

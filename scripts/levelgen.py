@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Lays out the road levels (the tutorial and level 1) from a compact description.
 
-    scripts/levelgen.py            rewrites content/scenes/Tutorial.json, Level1.json and the
-                                   tutorial's hint pictures in content/sprites/
+    scripts/levelgen.py            rewrites content/scenes/Tutorial.json, Level1.json, the
+                                   tutorial's hint pictures in content/sprites/ and the scenery
+                                   kit's showcase in showcases/kit/
     scripts/levelgen.py --check    exits 1 when a written file differs from what it would write
 
 Each level is a list of road waypoints and the places along the road (path positions: n is
@@ -10,11 +11,14 @@ waypoint n, n + 0.5 halfway to the next) where arenas, the hero spot, coins, pat
 From that it builds, with the same uniform Catmull-Rom curve the camera's track uses:
 
 - the track's waypoints (the LevelBase's Track), so the camera follows this very road;
-- the road surface as a chain of flat pieces along the curve, over a wider verge;
+- the road: one RoadMesh that builds its surface and verge from the track's own path at load, so
+  the road always lies where the camera goes;
 - one walkable nav mesh: a strip a few units either side of the road, a disc for each clearing;
-- a ground plate under everything, far wider than the camera ever sees;
-- props that bound the walkable ground (trees, bushes, rocks, fences) on both sides and around the
-  clearings, with a gap where the road runs through, and a looser outer row for depth;
+- the ground: a collider plate under everything, and a GroundDisc that fades into the horizon
+  (no camera of the game sees where the ground ends);
+- props that bound the walkable ground (three kinds of tree, bushes, rocks, fences) on both sides
+  and around the clearings, with a gap where the road runs through, a looser outer row for depth,
+  a far row of pines and cliffs, and a pair of torches at each arena's entrance;
 - the arenas (arenas/Arena, local +z along the road) with their waves, the last one ending the
   level, and the hero spot (buyables/HeroSpot) in its pocket beside the road.
 
@@ -34,7 +38,9 @@ ROAD_WIDTH = 5.0      # the pale surface
 VERGE_WIDTH = 7.0     # the darker edge under it
 WALK_HALF = 5.0       # walkable ground either side of the road's centre line
 CLEARING_RADIUS = 12.5
-PIECE_STEP = 3.0      # arc length of one road piece
+HORIZON_RADIUS = 700.0  # the ground disc's rim: inside every camera's far plane (1000)
+SOLID_MARGIN = 60.0     # plain ground this far past the level's extent before the fade starts
+TREES = ["Tree", "PineTree", "BirchTree"]
 PROP_STEP = 4.2       # spacing of the inner prop row
 OUTER_STEP = 6.5      # spacing of the outer row
 
@@ -115,28 +121,27 @@ def renderer(mesh, color):
     return {"type": "Renderer", "fields": {"kind": "Mesh", "mesh": mesh, "color": color}}
 
 
-def ground(center, size, color):
-    return {
+def ground(center, size, extent, color):
+    """The plate units stand on (a collider only) and the picture of the ground to the horizon."""
+    plate = {
         "name": "Ground", "layer": "Ground",
         "position": [center[0], -0.5, center[1]], "scale": [size, 1, size],
-        "components": [renderer("Cube", color), {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}],
+        "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}],
     }
+    horizon = {
+        "name": "Horizon", "layer": "Ground", "position": [center[0], 0, center[1]],
+        "components": [renderer("Cube", color),
+                       {"type": "GroundDisc", "fields": {"radius": HORIZON_RADIUS, "solidRadius": round(extent / 2 + SOLID_MARGIN)}}],
+    }
+    return [plate, horizon]
 
 
-def road(wps, look):
-    """Verge pieces under road pieces, each a flat box from one sample to the next."""
-    pieces = []
-    pts = samples(wps, PIECE_STEP)
-    for k in range(1, len(pts)):
-        a, b = pts[k - 1][1], pts[k][1]
-        mid = [(a[0] + b[0]) / 2, 0, (a[2] + b[2]) / 2]
-        length = math.dist(a, b) + 0.6  # overlap so curves leave no gaps
-        yaw = round(math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 2)
-        for name, width, y, color in (("Verge", VERGE_WIDTH, 0.01, look["verge"]),
-                                       ("Surface", ROAD_WIDTH, 0.025, look["road"])):
-            pieces.append({"name": f"{name}{k}", "position": r3([mid[0], y, mid[2]]), "rotation": [0, yaw, 0],
-                           "scale": [width, 0.02, round(length, 3)], "components": [renderer("Cube", color)]})
-    return {"name": "Road", "children": pieces}
+def road(look):
+    """The road surface and its verge, built at load along the track's path."""
+    return {"name": "Road", "components": [
+        renderer("Cube", "#FFFFFF"),
+        {"type": "RoadMesh", "fields": {"width": ROAD_WIDTH, "verge": (VERGE_WIDTH - ROAD_WIDTH) / 2, "runOut": 20,
+                                        "surfaceColor": look["road"], "vergeColor": look["verge"]}}]}
 
 
 def walkable(wps, discs):
@@ -212,7 +217,8 @@ def bounding_props(wps, clearings, extra_gaps, rng):
                 if not free(p, 2.0 if row == "inner" else 3.0):
                     continue
                 yaw = yaw_of(h) if kind == "Fence" else rng.uniform(0, 360)
-                out.append(prop(kind, p, yaw, rng.uniform(0.85, 1.25) if kind != "Fence" else 1.0))
+                template = TREES[k % len(TREES)] if kind == "Tree" else kind
+                out.append(prop(template, p, yaw, rng.uniform(0.85, 1.25) if kind != "Fence" else 1.0))
     # Rings: a prop every ~18 degrees at the clearing's edge, none where the road crosses it.
     for (cx, cz), radius in clearings:
         for i in range(20):
@@ -222,8 +228,39 @@ def bounding_props(wps, clearings, extra_gaps, rng):
                             [j / 20.0 for j in range(int((len(wps) - 1) * 20) + 1)])
             if near_road < WALK_HALF + 1.5:
                 continue
-            kind = "Rock" if i % 3 == 0 else ("Bush" if i % 3 == 1 else "Tree")
+            kind = "Rock" if i % 3 == 0 else ("Bush" if i % 3 == 1 else TREES[i % 2])
             out.append(prop(kind, p, rng.uniform(0, 360), rng.uniform(0.9, 1.3)))
+    return out
+
+
+def far_props(wps, clearings, rng):
+    """A far row for depth: pines and cliffs well beyond the walkable ground and the clearings."""
+    out = []
+    for n, (pos, c) in enumerate(samples(wps, 9.0)[1:-1]):
+        r = side_of(heading(wps, pos))
+        for sgn in (-1, 1):
+            lateral = 24.0 + rng.uniform(0, 6)
+            p = [c[0] + r[0] * lateral * sgn, 0, c[2] + r[1] * lateral * sgn]
+            if any(math.hypot(p[0] - cx, p[2] - cz) < radius + 8 for (cx, cz), radius in clearings):
+                continue
+            if min(math.dist(p, curve_point(wps, s)) for s in
+                   [j / 20.0 for j in range(int((len(wps) - 1) * 20) + 1)]) < 18.0:
+                continue  # a bend brings the road near: keep the row out of the way
+            kind = "Cliff" if (n + (sgn > 0)) % 4 == 0 else "PineTree"
+            yaw = yaw_of(heading(wps, pos)) + (90 if kind == "Cliff" else rng.uniform(0, 360))
+            out.append(prop(kind, p, yaw, rng.uniform(1.1, 1.6)))
+    return out
+
+
+def entrance_torches(wps, sites, clearings):
+    """A torch either side of the road where it enters each clearing."""
+    out = []
+    for site, ((cx, cz), radius) in zip(sites, clearings):
+        pos = site
+        while pos > 0 and math.hypot(curve_point(wps, pos)[0] - cx, curve_point(wps, pos)[2] - cz) < radius + 1.5:
+            pos -= 0.005
+        for sgn in (-1, 1):
+            out.append(prop("Torch", at(wps, pos, sgn * (WALK_HALF + 1.3)), yaw_of(heading(wps, pos))))
     return out
 
 
@@ -430,14 +467,17 @@ def build(level, old_scene):
     xs = [w[0] for w in wps]
     zs = [w[2] for w in wps]
     centre = (round((min(xs) + max(xs)) / 2, 1), round((min(zs) + max(zs)) / 2, 1))
-    size = round(max(max(xs) - min(xs), max(zs) - min(zs)) + 400)
+    extent = max(max(xs) - min(xs), max(zs) - min(zs))
+    size = round(extent + 400)
 
-    objects = [ground(centre, size, look["ground"]), road(wps, look), walkable(wps, clearings + pockets)]
+    objects = ground(centre, size, extent, look["ground"]) + [road(look), walkable(wps, clearings + pockets)]
     for i, (c, radius) in enumerate(clearings):
         objects.append(clearing_disc(f"Clearing{i + 1}", c, radius, look["clearing"]))
     for i, (c, radius) in enumerate(pockets):
         objects.append(clearing_disc("HeroSpotPocket", c, radius, look["clearing"]))
-    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets, rng)})
+    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets, rng)
+                    + far_props(wps, clearings, random.Random(level["name"] + " far"))
+                    + entrance_torches(wps, sites, clearings)})
     for i, a in enumerate(level["arenas"]):
         last = i == len(level["arenas"]) - 1
         objects.append(arena(f"Arena{i + 1}", wps, a["at"], a["waves"], ends_level=last, hp=a.get("hp")))
@@ -457,7 +497,7 @@ def build(level, old_scene):
     # The scenery takes the round's look (templates/looks/<place>) on its first frame; units,
     # spots and arenas keep their own colours.
     for o in objects:
-        if o.get("name") in ("Ground", "Road", "Props") or o.get("name", "").startswith(("Clearing", "HeroSpotPocket")):
+        if o.get("name") in ("Ground", "Horizon", "Road", "Props") or o.get("name", "").startswith(("Clearing", "HeroSpotPocket")):
             o.setdefault("components", []).append({"type": "MaterialOverrider"})
     objects.append({"template": "level/LevelBase", "overrides": [
         {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [list(w) for w in wps]}}]},
@@ -469,8 +509,85 @@ def build(level, old_scene):
     return {"name": level["name"], "objects": objects}
 
 
+# ---------------------------------------------------------------------------------------------
+# The scenery kit's showcase: every prop beside a road of 300 units with the scenery a level gives
+# it, laid over the game's content. Scene 4 is a level on that road (the camera rig behind the
+# party, as a player sees it); scene 1 the same scenery from a still camera low along the ground,
+# the horizon in view (bannerroad --content showcases/kit --scene 1). The render benchmark draws
+# scene 1.
+
+SHOWCASE = ROOT / "showcases" / "kit"
+SHOWCASE_ROAD = [(0, 0, -10), (0, 0, 20), (8, 0, 50), (14, 0, 80), (10, 0, 110), (0, 0, 140), (-6, 0, 170),
+                 (-2, 0, 200), (8, 0, 230), (12, 0, 260), (10, 0, 290)]
+# (template, arc length along the road, lateral, yaw relative to the road): the gallery.
+GALLERY = [
+    ("Banner", 3, 6.5, 0), ("Tree", 4, -7.5, 0), ("Torch", 7, 6.2, 0), ("PineTree", 10, -7.5, 0),
+    ("TorchUnlit", 11, 6.2, 0), ("Crate", 14.5, 6.8, 20), ("Barrel", 16.5, 6.6, 0), ("BirchTree", 16, -7.5, 0),
+    ("Bush", 21, -7, 0), ("Fence", 21.5, 6.5, 0), ("Fence", 24.8, 6.5, 0), ("Rock", 26, -7, 0),
+    ("Ruin", 33, -9.5, 90), ("Water", 36, 17, 0), ("Bridge", 36, 17, 90), ("Pillar", 40, -8, 0),
+    ("BrokenPillar", 46, -8, 0), ("Cliff", 50, 13, 90), ("BannerBlue", 52, -6.5, 0),
+    ("SnowyPine", 56, 7.5, 0), ("DeadTree", 58, -7.5, 0), ("Sandstone", 61, 7, 0),
+]
+
+
+def at_distance(wps, distance):
+    """The path position `distance` units of arc length from the start."""
+    run, prev = 0.0, curve_point(wps, 0.0)
+    for i in range(1, int((len(wps) - 1) * 200) + 1):
+        p = curve_point(wps, i / 200.0)
+        run += math.dist(p, prev)
+        prev = p
+        if run >= distance:
+            return i / 200.0
+    return len(wps) - 1.0
+
+
+def showcase(view):
+    wps = SHOWCASE_ROAD
+    look = MEADOW_L1
+    rng = random.Random("kit")
+    xs = [w[0] for w in wps]
+    zs = [w[2] for w in wps]
+    centre = (round((min(xs) + max(xs)) / 2, 1), round((min(zs) + max(zs)) / 2, 1))
+    extent = max(max(xs) - min(xs), max(zs) - min(zs))
+    gallery = []
+    for template, distance, lateral, yaw in GALLERY:
+        pos = at_distance(wps, distance)
+        p = at(wps, pos, lateral, 0.03 if template == "Water" else 0.0)
+        gallery.append(prop(template, p, yaw_of(heading(wps, pos)) + yaw))
+    site = at_distance(wps, 80)
+    c = curve_point(wps, site)
+    clearings = [((c[0], c[2]), CLEARING_RADIUS)]
+    gap = [((2.0, 31.0), 40.0)]  # keep the gallery clear of the level's own rows
+    props = (bounding_props(wps, clearings, gap, rng) + far_props(wps, clearings, random.Random("kit far"))
+             + entrance_torches(wps, [site], clearings))
+    arena = marker("Arena", wps, site)
+    road_mesh = road(look)
+    objects = ground(centre, round(extent + 400), extent, look["ground"]) + [
+        road_mesh, walkable(wps, clearings),
+        {"name": "Gallery", "children": gallery},
+        {"name": "Props", "children": props},
+        {"template": "arenas/Arena", "name": "Arena", "position": arena["position"], "rotation": arena["rotation"]},
+    ]
+    waypoints = [list(w) for w in wps]
+    if view == "level":
+        objects.append({"template": "level/LevelBase", "overrides": [
+            {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": waypoints}}]}]})
+        objects.append({"template": "level/Party"})
+        return {"name": "KitShowcase", "objects": objects}
+    # A still camera low along the ground, the horizon in view, over a path of its own.
+    road_mesh["components"][1]["fields"]["path"] = "Track"
+    objects.append({"name": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": waypoints}}]})
+    objects.append({"name": "Main Camera", "position": [-3, 4.5, -12], "rotation": [9, 12, 0],
+                    "components": [{"type": "Camera", "fields": {"fieldOfView": 50}}]})
+    return {"name": "KitShowcaseView", "objects": objects}
+
+
 def outputs():
     files = {}
+    files[SHOWCASE / "project.json"] = {"base": "../../content"}
+    files[SHOWCASE / "scenes" / "DevMenu.json"] = showcase("view")
+    files[SHOWCASE / "scenes" / "Level2.json"] = showcase("level")
     for level in (TUTORIAL, LEVEL1):
         path = CONTENT / "scenes" / f"{level['name']}.json"
         old = json.loads(path.read_text()) if path.exists() else {}
@@ -489,6 +606,7 @@ def main():
             if not path.exists() or path.read_text() != text:
                 stale.append(path)
         else:
+            path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(text)
     for path in stale:
         print(f"{path.relative_to(ROOT)} differs from what scripts/levelgen.py writes")

@@ -30,7 +30,7 @@ def sun(direction, color):
 PLACES = {
     "Meadow": {
         "Day": dict(sky=("#4F8FE0", "#CFE6F5", "#7FA35A", 1.4), sun=sun([-0.4, -1.0, 0.35], "#FFF8EC"),
-                    fog=(30, 95), tint="#FFFFFF", fogColor="#CFE6F5", shadow="#5A6E8C", fresnel="#FFF6D8",
+                    fog=(60, 150), tint="#FFFFFF", fogColor="#CFE6F5", shadow="#5A6E8C", fresnel="#FFF6D8",
                     cutoffs=(0.45, 0.7), weather="pollen"),
         "Dusk": dict(sky=("#3B3A7A", "#F2A25C", "#6B4A3A", 1.8), sun=sun([-0.8, -1.0, 0.3], "#FFD6AE"),
                      fog=(26, 85), tint="#FFE2C4", fogColor="#F2A25C", shadow="#8C6E94", fresnel="#FFC98AB0",

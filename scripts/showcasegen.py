@@ -26,6 +26,29 @@ GROUND = {
 }
 
 
+# The kit's props as each place grows them: the shipped levels are meadows; the other places swap
+# their trees and stones for their own.
+PROPS = {
+    "Meadow": {},
+    "Forest": {"Tree": "PineTree", "BirchTree": "PineTree", "Bush": "Bush", "Cliff": "Cliff"},
+    "Desert": {"Tree": "DeadTree", "PineTree": "Pillar", "BirchTree": "BrokenPillar", "Bush": "Sandstone",
+               "Rock": "Sandstone", "Fence": "Ruin"},
+    "Snow": {"Tree": "SnowyPine", "PineTree": "SnowyPine", "BirchTree": "DeadTree", "Bush": "Rock"},
+}
+
+
+def regrow(o, place):
+    """Swaps every prop below `o` for the place's own kind."""
+    t = o.get("template", "")
+    if t.startswith("props/"):
+        kind = t[len("props/"):]
+        o["template"] = "props/" + PROPS[place].get(kind, kind)
+        if kind == "Fence" and o["template"] == "props/Ruin":  # a fence runs along local z, a ruin along x
+            o["rotation"] = [0, round(o.get("rotation", [0, 0, 0])[1] + 90, 1), 0]
+    for child in o.get("children", []):
+        regrow(child, place)
+
+
 def showcase(place):
     return {
         "name": "Level1", "look": GROUND[place], "place": place,
@@ -49,6 +72,8 @@ def main():
         scene["objects"].insert(-2, {"template": "fx/Skillshot", "name": "TelegraphSample",
                                      "position": levelgen.at(wps, 1.0, 1.6, 0.05),
                                      "overrides": [{"path": "Charge", "scale": [0.5, 1, 0.5]}]})
+        for o in scene["objects"]:
+            regrow(o, place)
         # The arena's own floor is authored sand; here it takes the place's clearing colour.
         for o in scene["objects"]:
             if o.get("template") == "arenas/Arena":

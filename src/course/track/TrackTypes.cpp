@@ -2,6 +2,7 @@
 
 #include "course/track/CamPathFollower.h"
 #include "course/track/LevelTrackManager.h"
+#include "course/track/RoadMesh.h"
 #include "course/track/SimpleFollow.h"
 #include "platform/core/Reflection.h"
 
@@ -12,6 +13,7 @@ void RegisterTrackTypes() {
     r.Register<LevelTrackManager>();
     r.Register<CamPathFollower>();
     r.Register<SimpleFollow>();
+    r.Register<RoadMesh>();
 }
 
 } // namespace br::game

@@ -1,5 +1,9 @@
 #include "platform/fx/FxSystem.h"
 
+#include "platform/fx/GroundDisc.h"
+#include "platform/fx/Sway.h"
+#include "platform/fx/WaterSurface.h"
+
 #include "platform/content/AssetKinds.h"
 #include "platform/core/Reflection.h"
 #include "platform/fx/ParticleSystem.h"
@@ -36,6 +40,9 @@ void RegisterFxTypes() {
     r.Register<Renderer>();
     r.Register<TrailRenderer>();
     r.Register<SceneSky>();
+    r.Register<GroundDisc>();
+    r.Register<WaterSurface>();
+    r.Register<Sway>();
     AssetKinds::RegisterDescribed<SkyMaterial>("skies");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One frame's worth of drawing, prepared on the CPU and handed to the GL renderer: instance data
-// grouped by mesh shape and pass (so each group is one instanced draw), the effect quads, and the
+// grouped by mesh shape and pass (so each group is one instanced draw, however many props share
+// the shape), the generated meshes' groups (one per mesh and pass), the effect quads, and the
 // interface quads. Buffers keep their capacity across frames: a warmed-up frame allocates nothing.
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/Lighting.h"
@@ -8,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace br {
@@ -42,8 +44,20 @@ struct UiVertex {
 
 enum class MeshPass : std::uint8_t { Opaque, Outline, Transparent, Count };
 
+/// Every instance of one generated mesh in one pass (copies of an object share their mesh).
+struct GeneratedGroup {
+    std::shared_ptr<const MeshData> mesh;
+    std::uint64_t serial = 0;
+    MeshPass pass = MeshPass::Opaque;
+    std::vector<MeshInstance> instances;
+};
+
 struct DrawList {
     std::array<std::array<std::vector<MeshInstance>, kMeshKindCount>, static_cast<std::size_t>(MeshPass::Count)> meshes;
+    /// The first generatedCount groups are this frame's, in the order first met; the rest keep
+    /// their capacity for later frames.
+    std::vector<GeneratedGroup> generated;
+    std::size_t generatedCount = 0;
     std::vector<FxVertex> fxAlpha;    ///< quads, four vertices each
     std::vector<FxVertex> fxAdditive; ///< quads, four vertices each
     std::vector<UiVertex> ui;         ///< quads, four vertices each, in drawing order
@@ -64,6 +78,8 @@ struct DrawList {
     const std::vector<MeshInstance>& Of(MeshPass pass, MeshKind kind) const {
         return meshes[static_cast<std::size_t>(pass)][static_cast<std::size_t>(kind)];
     }
+    /// The group of `serial`'s mesh in `pass`, made on first use this frame.
+    std::vector<MeshInstance>& OfGenerated(MeshPass pass, const std::shared_ptr<const MeshData>& mesh, std::uint64_t serial);
     void Clear();
     /// The draws the renderer will issue for this list (one per non-empty group, the sky, the
     /// two effect blends and the interface).

@@ -4,6 +4,7 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/fx/GeneratedMesh.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/Renderer.h"
 #include "platform/fx/Sky.h"
@@ -131,13 +132,16 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     out.fxAlpha.insert(out.fxAlpha.begin(), shadows_.begin(), shadows_.end());
 
     // Faded props blend over what lies behind them: farthest first.
-    for (auto& group : out.meshes[static_cast<std::size_t>(MeshPass::Transparent)]) {
-        if (group.size() < 2) continue;
+    const auto farthestFirst = [this](std::vector<MeshInstance>& group) {
+        if (group.size() < 2) return;
         std::sort(group.begin(), group.end(), [this](const MeshInstance& a, const MeshInstance& b) {
             const glm::vec3 da = glm::vec3(a.model[3]) - cameraPos_, db = glm::vec3(b.model[3]) - cameraPos_;
             return glm::dot(da, da) > glm::dot(db, db);
         });
-    }
+    };
+    for (auto& group : out.meshes[static_cast<std::size_t>(MeshPass::Transparent)]) farthestFirst(group);
+    for (std::size_t i = 0; i < out.generatedCount; ++i)
+        if (out.generated[i].pass == MeshPass::Transparent) farthestFirst(out.generated[i].instances);
 }
 
 void FrameBuilder::ApplySky(const SkyMaterial& sky, DrawList& out) {
@@ -162,6 +166,7 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
     const ParticleSystem* particles = nullptr;
     const Renderer* particleRenderer = nullptr;
     const MeshShape* shape = nullptr;
+    const GeneratedMesh* generated = nullptr;
     const ParticleLook* look = nullptr;
     const Canvas* canvas = nullptr;
     const BlobShadow* blob = nullptr;
@@ -176,6 +181,8 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
             particles = p;
         } else if (auto* s = dynamic_cast<const MeshShape*>(comp)) {
             shape = s;
+        } else if (auto* g = dynamic_cast<const GeneratedMesh*>(comp)) {
+            if (g->mesh()) generated = g;
         } else if (auto* l = dynamic_cast<const ParticleLook*>(comp)) {
             look = l;
         } else if (auto* cv = dynamic_cast<const Canvas*>(comp)) {
@@ -187,8 +194,9 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
     if (blob && out.hasCamera) AddBlobShadow(*blob, glm::vec3(model[3]));
     if (renderer && out.hasCamera) {
         MeshKind kind = MeshKind::Box;
-        if (shape ? (kind = shape->shape, true) : MeshKindOf(renderer->mesh, kind))
-            AddRenderer(*renderer, model, object.layer(), kind, out);
+        if (generated) AddRenderer(*renderer, model, object.layer(), kind, generated, out);
+        else if (shape ? (kind = shape->shape, true) : MeshKindOf(renderer->mesh, kind))
+            AddRenderer(*renderer, model, object.layer(), kind, nullptr, out);
     }
     if (particles && particles->particleCount() > 0 && out.hasCamera) {
         const glm::vec4 tint = particleRenderer ? particleRenderer->color : glm::vec4(1.0f);
@@ -203,7 +211,8 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
     for (Transform* child : t.children()) Visit(child->gameObject(), model, insideCanvas, out);
 }
 
-void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, DrawList& out) {
+void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind,
+                               const GeneratedMesh* generated, DrawList& out) {
     const ShaderProperties& id = ShaderProperties::Get();
     const PropertyBlock& b = r.propertyBlock();
     const Lighting& s = *settings_;
@@ -225,7 +234,13 @@ void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int la
                 number(id.fresnelCutoff, s.fresnelCutoff), layer == kEffectsLayer ? 1.0f : 0.0f};
     if (m.base.a <= 0.0f) return;
     const bool transparent = m.base.a < 0.999f;
-    out.Of(transparent ? MeshPass::Transparent : MeshPass::Opaque, kind).push_back(m);
+    const MeshPass pass = transparent ? MeshPass::Transparent : MeshPass::Opaque;
+    if (generated) {
+        if (generated->fogIsHorizon()) m.fog = glm::vec4(glm::vec3(out.sky.horizon), m.fog.a);
+        out.OfGenerated(pass, generated->mesh(), generated->serial()).push_back(m);
+        return; // generated meshes are ground and roads: flat, never outlined
+    }
+    out.Of(pass, kind).push_back(m);
 
     // Outlines are hulls grown around the surface; a fading prop, or a flat shape, shows none.
     if (transparent || (layer != kInnerOutlineLayer && layer != kOuterOutlineLayer)) return;

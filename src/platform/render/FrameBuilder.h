@@ -18,6 +18,7 @@ namespace br {
 class BlobShadow;
 class Canvas;
 class GameObject;
+class GeneratedMesh;
 class ParticleSystem;
 class Renderer;
 class RenderSettings;
@@ -64,7 +65,8 @@ private:
     /// The sky's colours, and its sun and fog where it sets them.
     static void ApplySky(const SkyMaterial& sky, DrawList& out);
     void Visit(GameObject& object, const glm::mat4& parentToWorld, bool insideCanvas, DrawList& out);
-    void AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, DrawList& out);
+    void AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, const GeneratedMesh* generated,
+                     DrawList& out);
     void AddBlobShadow(const BlobShadow& blob, const glm::vec3& origin);
     void AddParticles(const ParticleSystem& system, const glm::vec4& tint, float softness, bool additive, DrawList& out);
     void AddTrail(const TrailRenderer& trail, const glm::vec3& head, DrawList& out);

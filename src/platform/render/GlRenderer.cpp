@@ -57,11 +57,8 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
     for (Program* p : {&mesh_, &outline_, &sky_, &fx_, &ui_}) glDeleteProgram(p->id);
-    for (Mesh& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (Mesh& m : meshes_) DeleteMesh(m);
+    for (auto& [serial, m] : generated_) DeleteMesh(m);
     const GLuint buffers[] = {instanceVbo_, fxVbo_, uiVbo_, quadIbo_};
     glDeleteBuffers(4, buffers);
     const GLuint vaos[] = {fxVao_, uiVao_, emptyVao_};
@@ -133,29 +130,61 @@ bool GlRenderer::BuildPrograms(std::string& error) {
 
 void GlRenderer::UploadMeshes() {
     glGenBuffers(1, &instanceVbo_);
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        const MeshData data = BuildMesh(static_cast<MeshKind>(k));
-        Mesh& m = meshes_[k];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
-        FloatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
-        FloatAttribute(2, 3, stride, offsetof(MeshVertex, hullNormal));
-        // The per-instance attributes: DrawMeshGroup points them at the group it draws.
-        for (GLuint a = 3; a <= 13; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+    for (int k = 0; k < kMeshKindCount; ++k) meshes_[k] = MakeMesh(BuildMesh(static_cast<MeshKind>(k)));
+}
+
+GlRenderer::Mesh GlRenderer::MakeMesh(const MeshData& data) {
+    Mesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
+    FloatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
+    FloatAttribute(2, 3, stride, offsetof(MeshVertex, hullNormal));
+    FloatAttribute(14, 4, stride, offsetof(MeshVertex, color));
+    // The per-instance attributes: DrawMeshGroup points them at the group it draws.
+    for (GLuint a = 3; a <= 13; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    m.indexCount = static_cast<int>(data.indices.size());
+    glBindVertexArray(0);
+    return m;
+}
+
+void GlRenderer::DeleteMesh(Mesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m = {};
+}
+
+const GlRenderer::Mesh& GlRenderer::GeneratedMeshFor(const GeneratedGroup& group) {
+    auto [it, added] = generated_.try_emplace(group.serial);
+    if (added) it->second = MakeMesh(*group.mesh);
+    it->second.lastFrame = frame_;
+    return it->second;
+}
+
+void GlRenderer::DropUnseenMeshes() {
+    // A level's road and ground stay drawn while it runs; a mesh unseen for a few seconds belongs
+    // to a scene that has gone (or a generator that rebuilt its mesh).
+    constexpr std::uint64_t kKeepFrames = 300;
+    for (auto it = generated_.begin(); it != generated_.end();) {
+        if (frame_ - it->second.lastFrame > kKeepFrames) {
+            DeleteMesh(it->second);
+            it = generated_.erase(it);
+        } else {
+            ++it;
         }
-        m.indexCount = static_cast<int>(data.indices.size());
     }
 }
 
@@ -229,8 +258,11 @@ void GlRenderer::UploadAtlas(SpriteAtlas& atlas) {
     atlas.MarkUploaded();
 }
 
-void GlRenderer::DrawMeshGroup(MeshKind kind, std::size_t firstInstance, std::size_t count) {
-    const Mesh& m = meshes_[static_cast<int>(kind)];
+void GlRenderer::DrawMeshGroup(const Mesh& m, std::size_t firstInstance, std::size_t count) {
+    if (!batching_ && count > 1) {
+        for (std::size_t i = 0; i < count; ++i) DrawMeshGroup(m, firstInstance + i, 1);
+        return;
+    }
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // ES 3.0 has no base-instance draws: point the instance attributes at the group instead.
@@ -251,6 +283,7 @@ void GlRenderer::DrawMeshGroup(MeshKind kind, std::size_t firstInstance, std::si
 void GlRenderer::Draw(const DrawList& list, SpriteAtlas& atlas) {
     drawCalls_ = 0;
     if (!ready_) return;
+    ++frame_;
     BeginFrame(list, atlas);
     if (list.hasCamera) {
         const glm::mat4 viewProjection = list.projection * list.view;
@@ -262,6 +295,7 @@ void GlRenderer::Draw(const DrawList& list, SpriteAtlas& atlas) {
     DrawInterface(list);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    DropUnseenMeshes();
 }
 
 void GlRenderer::BeginFrame(const DrawList& list, SpriteAtlas& atlas) {
@@ -290,10 +324,17 @@ void GlRenderer::DrawSky(const DrawList& list, const glm::mat4& viewProjection) 
 }
 
 void GlRenderer::UploadInstances(const DrawList& list) {
-    // Every mesh group of the frame in one upload, in pass then kind order.
+    // Every mesh group of the frame in one upload, pass by pass: the shapes in kind order, then
+    // the generated meshes of that pass (the order DrawMeshPasses walks them in).
     instances_.clear();
-    for (const auto& pass : list.meshes)
-        for (const auto& group : pass) instances_.insert(instances_.end(), group.begin(), group.end());
+    for (std::size_t pass = 0; pass < list.meshes.size(); ++pass) {
+        for (const auto& group : list.meshes[pass]) instances_.insert(instances_.end(), group.begin(), group.end());
+        for (std::size_t g = 0; g < list.generatedCount; ++g) {
+            const GeneratedGroup& group = list.generated[g];
+            if (static_cast<std::size_t>(group.pass) == pass)
+                instances_.insert(instances_.end(), group.instances.begin(), group.instances.end());
+        }
+    }
     Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
 }
 
@@ -314,9 +355,15 @@ void GlRenderer::DrawMeshPasses(const DrawList& list, const glm::mat4& viewProje
             // Flat shapes are seen from both sides.
             const bool flat = k == static_cast<int>(MeshKind::Plane) || k == static_cast<int>(MeshKind::Quad);
             if (flat) glDisable(GL_CULL_FACE);
-            DrawMeshGroup(static_cast<MeshKind>(k), first, group.size());
+            DrawMeshGroup(meshes_[k], first, group.size());
             if (flat) glEnable(GL_CULL_FACE);
             first += group.size();
+        }
+        for (std::size_t g = 0; g < list.generatedCount; ++g) {
+            const GeneratedGroup& group = list.generated[g];
+            if (static_cast<std::size_t>(group.pass) != pass || group.instances.empty()) continue;
+            DrawMeshGroup(GeneratedMeshFor(group), first, group.instances.size());
+            first += group.instances.size();
         }
     }
 }

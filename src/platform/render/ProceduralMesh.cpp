@@ -220,6 +220,78 @@ MeshData Torus(int segments) {
     return std::move(b.mesh);
 }
 
+/// One flat-shaded triangle: its own three vertices with the face's normal (chunky facets).
+void Facet(Builder& b, const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& outward) {
+    glm::vec3 n = glm::cross(p1 - p0, p2 - p0);
+    if (glm::dot(n, outward) < 0.0f) n = -n;
+    if (glm::length(n) < 1e-9f) return;
+    b.Triangle(b.Vertex(p0, n), b.Vertex(p1, n), b.Vertex(p2, n));
+}
+
+MeshData Rock() {
+    // An icosahedron whose corners are pushed in and out by fixed amounts, then squashed a
+    // little and scaled to fill the unit box: the same boulder every run.
+    const float g = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    glm::vec3 p[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
+                       {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    const float lump[12] = {1.0f, 0.82f, 0.93f, 1.08f, 0.88f, 1.12f, 1.0f, 0.86f, 1.1f, 0.9f, 0.95f, 1.06f};
+    for (int i = 0; i < 12; ++i) p[i] = glm::normalize(p[i]) * lump[i] * glm::vec3(1.0f, 0.8f, 1.0f);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const glm::vec3& v : p) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    for (glm::vec3& v : p) v = (v - (lo + hi) * 0.5f) / (hi - lo);
+    static constexpr int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                         {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                         {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                         {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    Builder b;
+    for (const auto& f : faces) {
+        const glm::vec3 centre = (p[f[0]] + p[f[1]] + p[f[2]]) / 3.0f;
+        Facet(b, p[f[0]], p[f[1]], p[f[2]], centre);
+    }
+    return std::move(b.mesh);
+}
+
+MeshData Prism() {
+    Builder b;
+    constexpr int sides = 6;
+    auto corner = [](int s, float y) {
+        const float a = 2.0f * kPi * static_cast<float>(s % sides) / static_cast<float>(sides);
+        return glm::vec3(0.5f * std::cos(a), y, 0.5f * std::sin(a));
+    };
+    for (int s = 0; s < sides; ++s) {
+        const glm::vec3 a = corner(s, -1.0f), c = corner(s + 1, -1.0f), d = corner(s + 1, 1.0f), e = corner(s, 1.0f);
+        const glm::vec3 n = glm::vec3((a + c) * 0.5f) * glm::vec3(1, 0, 1);
+        b.QuadFace(b.Vertex(a, n), b.Vertex(c, n), b.Vertex(d, n), b.Vertex(e, n));
+    }
+    for (float y : {-1.0f, 1.0f}) {
+        const glm::vec3 n{0.0f, y, 0.0f};
+        const std::uint16_t centre = b.Vertex({0.0f, y, 0.0f}, n);
+        for (int s = 0; s < sides; ++s) b.Triangle(centre, b.Vertex(corner(s, y), n), b.Vertex(corner(s + 1, y), n));
+    }
+    return std::move(b.mesh);
+}
+
+MeshData Wedge() {
+    Builder b;
+    const glm::vec3 l0{-0.5f, -0.5f, -0.5f}, r0{0.5f, -0.5f, -0.5f}, t0{0.0f, 0.5f, -0.5f};
+    const glm::vec3 l1{-0.5f, -0.5f, 0.5f}, r1{0.5f, -0.5f, 0.5f}, t1{0.0f, 0.5f, 0.5f};
+    const glm::vec3 centre{0.0f, -0.1f, 0.0f};
+    auto quad = [&](glm::vec3 a, glm::vec3 c, glm::vec3 d, glm::vec3 e) {
+        glm::vec3 n = glm::cross(c - a, e - a);
+        if (glm::dot(n, (a + d) * 0.5f - centre) < 0.0f) n = -n;
+        b.QuadFace(b.Vertex(a, n), b.Vertex(c, n), b.Vertex(d, n), b.Vertex(e, n));
+    };
+    quad(l0, r0, r1, l1); // floor
+    quad(l0, t0, t1, l1); // left slope
+    quad(r0, t0, t1, r1); // right slope
+    Facet(b, l0, r0, t0, {0, 0, -1});
+    Facet(b, l1, r1, t1, {0, 0, 1});
+    return std::move(b.mesh);
+}
+
 MeshData BuildSurface(MeshKind kind, int segments) {
     if (segments < 3) segments = 3;
     const int rings = segments / 2 < 2 ? 2 : segments / 2;
@@ -232,6 +304,9 @@ MeshData BuildSurface(MeshKind kind, int segments) {
     case MeshKind::Cylinder: return Cylinder(segments);
     case MeshKind::Cone: return Cone(segments);
     case MeshKind::Torus: return Torus(segments);
+    case MeshKind::Rock: return Rock();
+    case MeshKind::Prism: return Prism();
+    case MeshKind::Wedge: return Wedge();
     case MeshKind::Count: break;
     }
     return {};

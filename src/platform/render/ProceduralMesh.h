@@ -1,6 +1,7 @@
 #pragma once
 // The shapes every model of the game is built from. Each is generated once, in object space,
 // unit sized (see MeshKind), with outward normals; rigs in templates scale and place them.
+#include "platform/fx/GeneratedMesh.h"
 #include "platform/fx/Renderer.h"
 
 #include <glm/glm.hpp>
@@ -19,7 +20,10 @@ namespace br {
 ///   Plane    10 x 10 in the X-Z plane, facing +Y (ground)
 ///   Quad     1 x 1 in the X-Y plane, facing -Z (towards a camera looking along +Z)
 ///   Torus    ring of outer diameter 1 in the X-Z plane, tube diameter kTorusTube
-enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad, Torus, Count };
+///   Rock     a lumpy faceted boulder filling 1 x 1 x 1, centred (the same lumps every time)
+///   Prism    hexagonal column, 1 across its corners (on X), height 2 along Y, centred, hard edges
+///   Wedge    a ridge along Z: 1 x 1 x 1, centred, floor at y = -0.5, ridge at x = 0, y = +0.5
+enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad, Torus, Rock, Prism, Wedge, Count };
 inline constexpr int kMeshKindCount = static_cast<int>(MeshKind::Count);
 inline constexpr float kTorusTube = 0.2f;
 
@@ -28,21 +32,8 @@ struct EnumNames<MeshKind> {
     static constexpr std::pair<MeshKind, const char*> members[] = {
         {MeshKind::Box, "Box"},   {MeshKind::Sphere, "Sphere"}, {MeshKind::Capsule, "Capsule"},
         {MeshKind::Cylinder, "Cylinder"}, {MeshKind::Cone, "Cone"}, {MeshKind::Plane, "Plane"},
-        {MeshKind::Quad, "Quad"}, {MeshKind::Torus, "Torus"}};
-};
-
-struct MeshVertex {
-    glm::vec3 position{0.0f};
-    glm::vec3 normal{0.0f, 1.0f, 0.0f};
-    /// How the outline hull moves this vertex per unit of thickness: along the averaged normal of
-    /// every face meeting at its position, long enough that each of those faces moves out by one
-    /// unit. Hard-edged shapes (a box) so grow without cracks at their corners.
-    glm::vec3 hullNormal{0.0f, 1.0f, 0.0f};
-};
-
-struct MeshData {
-    std::vector<MeshVertex> vertices;
-    std::vector<std::uint16_t> indices; ///< triangles, counter-clockwise seen from outside
+        {MeshKind::Quad, "Quad"}, {MeshKind::Torus, "Torus"}, {MeshKind::Rock, "Rock"},
+        {MeshKind::Prism, "Prism"}, {MeshKind::Wedge, "Wedge"}};
 };
 
 /// The generated mesh; `segments` sets the roundness of curved shapes [>= 3]. Sixteen keeps a

@@ -19,6 +19,7 @@ const char* Prelude(bool gles) {
     "layout(location = 11) in vec4 iFog;\n"                                                                       \
     "layout(location = 12) in vec4 iFlashColor;\n"                                                                \
     "layout(location = 13) in vec4 iParams;\n"                                                                \
+    "layout(location = 14) in vec4 aColor;\n"                                                                    \
     /* For a model of translation, rotation and per-axis scale, the inverse transpose is the */                 \
     /* model itself with the scale divided out twice: far cheaper per vertex than inverse(). */                 \
     "vec3 ToWorldNormal(vec3 n) {\n"                                                                               \
@@ -38,11 +39,13 @@ out vec4 vFresnel;
 out vec4 vFog;
 out vec4 vFlashColor;
 out vec4 vParams;
+out float vHorizon;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = ToWorldNormal(aNormal);
-    vBase = iBase;
+    vBase = vec4(iBase.rgb * aColor.rgb, iBase.a);
+    vHorizon = 1.0 - aColor.a;
     vTint = iTint;
     vShadow = iShadow;
     vFresnel = iFresnel;
@@ -67,6 +70,7 @@ in vec4 vFresnel;
 in vec4 vFog;
 in vec4 vFlashColor;
 in vec4 vParams;
+in float vHorizon;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -85,6 +89,7 @@ void main() {
     color = mix(color, vFlashColor.rgb, clamp(vParams.x, 0.0, 1.0));
     float distanceToCamera = length(uCameraPosition - vWorld);
     float fog = clamp((distanceToCamera - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * vFog.a;
+    fog = max(fog, vHorizon); // a vertex's own fade (the ground's rim) whatever the distance
     color = mix(color, vFog.rgb, fog);
     // Signals (params.w, the effects layer) read the same by day and by night: their own colour.
     color = mix(color, vBase.rgb, step(0.5, vParams.w));

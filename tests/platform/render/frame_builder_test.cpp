@@ -1,6 +1,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/fx/FxSystem.h"
+#include "platform/fx/GroundDisc.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/Renderer.h"
 #include "platform/fx/TrailRenderer.h"
@@ -296,6 +297,31 @@ TEST_F(FrameBuilderTest, ATypicalArenaFrameNeedsAHandfulOfDraws) {
     Build();
     // sky + capsule, sphere, box, plane opaque + capsule outline + alpha effects + interface
     EXPECT_EQ(list.DrawCalls(), 8);
+}
+
+TEST_F(FrameBuilderTest, GeneratedMeshesDrawOncePerMeshAndTakeTheHorizonAsTheirFog) {
+    GameObject& ground = world.CreateObject("Ground");
+    ground.AddComponent<Renderer>()->color = {0.3f, 0.6f, 0.3f, 1};
+    ground.AddComponent<GroundDisc>();
+    GameObject& copy = world.Instantiate(ground); // shares the original's mesh
+    GameObject& other = world.CreateObject("Small");
+    other.AddComponent<Renderer>();
+    other.AddComponent<GroundDisc>()->radius = 20.0f;
+    settings.defaultSky.horizon = {0.9f, 0.7f, 0.5f, 1};
+    Build();
+    ASSERT_EQ(list.generatedCount, 2u);
+    EXPECT_EQ(list.generated[0].instances.size(), 2u) << "the copy batches with the original";
+    EXPECT_EQ(list.generated[1].instances.size(), 1u);
+    EXPECT_EQ(list.generated[0].instances[0].fog, glm::vec4(0.9f, 0.7f, 0.5f, 0.0f))
+        << "the sky's horizon, at the block's fog strength";
+    EXPECT_TRUE(list.Of(MeshPass::Opaque, MeshKind::Box).empty()) << "not drawn as the renderer's primitive too";
+    EXPECT_EQ(list.DrawCalls(), 1 + 2);
+
+    copy.SetActive(false);
+    other.SetActive(false);
+    Build();
+    EXPECT_EQ(list.generatedCount, 1u) << "last frame's groups do not linger";
+    EXPECT_EQ(list.DrawCalls(), 1 + 1);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/core/Reflection.h"
+#include "platform/fx/GeneratedMesh.h"
+#include "platform/fx/GroundDisc.h"
 #include "platform/fx/Renderer.h"
 #include "platform/fx/Sky.h"
 #include "platform/math/MathUtil.h"
@@ -240,6 +243,108 @@ TEST_P(PictureTest, ScreenSpaceImagesDrawOnTopWithTheirFill) {
     EXPECT_GT(Pixel({30, 20}).g, 0.95f);
     EXPECT_LT(Pixel({30, 20}).b, 0.05f);
     EXPECT_LT(Pixel({90, 20}).g + 0.2f, 1.0f + Pixel({90, 20}).b) << "past the fill the scene shows";
+}
+
+/// Two flat strips side by side on the ground, left one red, right one blue, in vertex colours.
+class Stripes final : public GeneratedMesh {
+    BR_COMPONENT(Stripes)
+public:
+    static void Describe(TypeBuilder<Stripes>&) {}
+    void Make() {
+        auto mesh = std::make_shared<MeshData>();
+        const glm::vec3 up{0, 1, 0};
+        for (const auto& [x0, colour] : {std::pair{-1.5f, glm::vec4(1, 0, 0, 1)}, std::pair{0.0f, glm::vec4(0, 0, 1, 1)}}) {
+            const auto base = static_cast<std::uint16_t>(mesh->vertices.size());
+            for (const glm::vec2 corner : {glm::vec2(0, -1), glm::vec2(1.5f, -1), glm::vec2(1.5f, 1), glm::vec2(0, 1)})
+                mesh->vertices.push_back({{x0 + corner.x, 0.05f, corner.y - 2.0f}, up, up, colour});
+            // Counter-clockwise seen from above.
+            mesh->indices.insert(mesh->indices.end(), {base, static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1),
+                                                      base, static_cast<std::uint16_t>(base + 3), static_cast<std::uint16_t>(base + 2)});
+        }
+        SetMesh(std::move(mesh));
+    }
+};
+
+TEST_P(PictureTest, AGeneratedMeshDrawsInItsVertexColoursTimesTheRenderersColour) {
+    boxRenderer->gameObject().SetActive(false);
+    GameObject& o = world.CreateObject("Stripes");
+    o.AddComponent<Renderer>()->color = {1, 1, 0.5f, 1}; // halves the blue
+    o.AddComponent<Stripes>()->Make();
+    Shoot("stripes");
+    const glm::vec3 left = PixelAt({-0.75f, 0.05f, -2.0f}), right = PixelAt({0.75f, 0.05f, -2.0f});
+    EXPECT_GT(left.r, 0.6f);
+    EXPECT_LT(left.g + left.b, 0.1f);
+    EXPECT_LT(right.r + right.g, 0.1f);
+    EXPECT_GT(right.b, 0.3f);
+    EXPECT_LT(right.b, 0.6f) << "the renderer's colour multiplies the vertex colour";
+    EXPECT_EQ(render->lastDrawCalls(), 3) << "sky, ground, the strips in one call";
+}
+
+/// The largest change between neighbouring rows of one column, bottom to top.
+float LargestStepUpColumn(const std::vector<std::uint8_t>& rgba, int x) {
+    float largest = 0.0f;
+    auto at = [&](int row) {
+        const std::uint8_t* px = &rgba[(static_cast<std::size_t>(row) * kSize.x + static_cast<std::size_t>(x)) * 4];
+        return glm::vec3(px[0], px[1], px[2]) / 255.0f;
+    };
+    for (int row = 1; row < kSize.y; ++row) {
+        const glm::vec3 d = glm::abs(at(row) - at(row - 1));
+        largest = std::max(largest, d.r + d.g + d.b);
+    }
+    return largest;
+}
+
+TEST_P(PictureTest, AGroundDiscMeltsIntoTheHorizonWhereAPlateShowsItsEdge) {
+    // A camera a few units up looking along the ground, as the menu does: the horizon is in view.
+    // A narrow view gives the horizon as many pixels a degree as a phone screen does.
+    boxRenderer->gameObject().SetActive(false);
+    camera->fieldOfView = 20.0f;
+    camera->transform().SetPositionAndRotation({0, 6, 0}, math::LookRotation({0, -0.05f, 1}));
+    GameObject& plate = *world.Find("Ground");
+    plate.transform().localScale = {30, 1, 30}; // 300 units across: far wider than any play area
+    Shoot("plate-edge");
+    const float plateStep = LargestStepUpColumn(pixels, kSize.x / 2);
+    EXPECT_GT(plateStep, 0.25f) << "the plate ends in a hard line against the sky";
+
+    plate.SetActive(false);
+    GameObject& disc = world.CreateObject("Horizon");
+    auto* r = disc.AddComponent<Renderer>();
+    r->color = {0.35f, 0.6f, 0.3f, 1};
+    disc.AddComponent<GroundDisc>();
+    Shoot("ground-disc");
+    EXPECT_LT(LargestStepUpColumn(pixels, kSize.x / 2), 0.12f) << "ground to sky in a gentle gradient";
+    EXPECT_GT(Pixel({160, 5}).g, Pixel({160, 5}).r + 0.1f) << "still green ground at the bottom";
+
+    // Once nothing draws it (its scene gone), the upload is let go after a few seconds.
+    EXPECT_EQ(gl->generatedMeshesHeld(), 1u);
+    disc.SetActive(false);
+    for (int frame = 0; frame < 320; ++frame) render->RenderNow();
+    EXPECT_EQ(gl->generatedMeshesHeld(), 0u);
+}
+
+TEST_P(PictureTest, BatchingKeepsThePictureAndCutsTheDraws) {
+    // A fence of boxes and a row of spheres: two shapes, thirty props.
+    for (int i = 0; i < 20; ++i) {
+        GameObject& post = world.CreateObject("Post");
+        post.transform().SetPosition({-4.0f + 0.4f * static_cast<float>(i), 0.4f, 2.0f});
+        post.transform().localScale = {0.2f, 0.8f, 0.2f};
+        post.AddComponent<Renderer>()->color = {0.6f, 0.4f, 0.2f, 1};
+    }
+    for (int i = 0; i < 10; ++i) {
+        GameObject& bush = world.CreateObject("Bush");
+        bush.transform().SetPosition({-3.0f + 0.7f * static_cast<float>(i), 0.3f, -1.5f});
+        auto* r = bush.AddComponent<Renderer>();
+        r->mesh = PrimitiveMesh::Sphere;
+        r->color = {0.2f, 0.6f + 0.02f * static_cast<float>(i), 0.2f, 1};
+    }
+    Shoot("batched");
+    const std::vector<std::uint8_t> batched = pixels;
+    const int batchedCalls = render->lastDrawCalls();
+    gl->SetBatching(false);
+    Shoot("unbatched");
+    EXPECT_EQ(pixels, batched) << "the same picture, draw by draw";
+    EXPECT_EQ(batchedCalls, 4) << "sky, boxes, spheres, ground";
+    EXPECT_EQ(render->lastDrawCalls(), 1 + 21 + 10 + 1) << "one call per box (the fixture's and the posts) and sphere";
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenGl, PictureTest, ::testing::Values(false, true),

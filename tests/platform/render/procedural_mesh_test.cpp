@@ -23,6 +23,9 @@ const Expected kShapes[] = {
     {MeshKind::Plane, {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, false},
     {MeshKind::Quad, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false},
     {MeshKind::Torus, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}, false},
+    {MeshKind::Rock, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {MeshKind::Prism, {-0.5f, -1.0f, -0.4330127f}, {0.5f, 1.0f, 0.4330127f}, true},
+    {MeshKind::Wedge, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
 };
 
 TEST(ProceduralMesh, EveryShapeHasItsDocumentedSizeValidIndicesAndUnitNormals) {
