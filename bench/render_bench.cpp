@@ -40,6 +40,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 BR_DEFINE_ALLOC_COUNTER()
 
@@ -215,6 +216,42 @@ void BM_PrepareArenaFrame(benchmark::State& state) {
     Counters(state, list, bench::AllocationCount() - before, list.DrawCalls());
 }
 BENCHMARK(BM_PrepareArenaFrame)->Unit(benchmark::kMicrosecond);
+
+/// The same arena as a place's night round shows it: a blob shadow under every unit and prop and
+/// a rain volume of some 400 live drops around the camera; what the looks add to a frame.
+void BM_PrepareArenaFrameWithShadowsAndRain(benchmark::State& state) {
+    Arena arena;
+    std::vector<GameObject*> roots;
+    arena.world.RootObjects(roots);
+    for (GameObject* o : roots)
+        if (o->name == "Unit" || o->name == "Prop") o->AddComponent<BlobShadow>()->radius = 0.8f;
+    GameObject& rain = arena.world.CreateObject("Rain");
+    rain.transform().SetPositionAndRotation({0, 10, 4}, glm::quat(glm::radians(glm::vec3(90, 0, 0))));
+    auto* drops = rain.AddComponent<ParticleSystem>();
+    drops->looping = true;
+    drops->emissionRate = 520.0f;
+    drops->startLifetime = {0.7f, 0.8f};
+    drops->startSpeed = {14, 18};
+    drops->startSize = {0.05f, 0.08f};
+    drops->shape = ParticleShape::Box;
+    drops->boxSize = {34, 44, 2};
+    drops->maxParticles = 520;
+    drops->Play();
+    for (int i = 0; i < 60; ++i) arena.world.Step(1.0f / 60.0f);
+    SpriteAtlas atlas;
+    FrameBuilder builder(atlas);
+    Lighting lighting;
+    DrawList list;
+    for (int i = 0; i < 3; ++i) builder.Build(arena.world, lighting, {1280, 720}, list); // warm up
+    const std::size_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        builder.Build(arena.world, lighting, {1280, 720}, list);
+        benchmark::DoNotOptimize(list.ui.data());
+    }
+    Counters(state, list, bench::AllocationCount() - before, list.DrawCalls());
+    state.counters["rain_drops"] = static_cast<double>(drops->particleCount());
+}
+BENCHMARK(BM_PrepareArenaFrameWithShadowsAndRain)->Unit(benchmark::kMicrosecond);
 
 /// A GL surface for the drawing benchmarks: a real window under a display (Xvfb), else EGL.
 struct GlTarget {

@@ -418,7 +418,7 @@ MEADOW = {"ground": "#6FA35A", "verge": "#9C9A5E", "road": "#D8C697", "clearing"
 MEADOW_L1 = {"ground": "#78A852", "verge": "#A39B5C", "road": "#DCC99A", "clearing": "#8DBB60"}
 
 TUTORIAL = {
-    "name": "Tutorial", "look": MEADOW,
+    "name": "Tutorial", "look": MEADOW, "place": "Meadow",
     "road": [(0, 0, -8), (0, 0, 8), (3, 0, 26), (10, 0, 44), (13, 0, 62), (10, 0, 82), (8, 0, 100), (8, 0, 114)],
     # The one small arena, near the end: two waves of two trolls, soft enough (three blows each on
     # Easy) that a lone warrior who keeps walking into them wins his first fight.
@@ -430,7 +430,7 @@ TUTORIAL = {
 }
 
 LEVEL1 = {
-    "name": "Level1", "look": MEADOW_L1,
+    "name": "Level1", "look": MEADOW_L1, "place": "Meadow",
     "road": [(0, 0, -8), (0, 0, 10), (0, 0, 28), (6, 0, 46), (18, 0, 64), (24, 0, 86), (21, 0, 108),
              (10, 0, 128), (1, 0, 148), (0, 0, 168), (6, 0, 190), (17, 0, 210), (22, 0, 232), (22, 0, 250)],
     # A lone warrior cannot hold four trolls: the hero spot before the first arena is the lesson.
@@ -494,8 +494,17 @@ def build(level, old_scene):
         objects.append(tutorial_zones(wps, *level["zones"]))
     for keep in level.get("keep", []):
         objects.extend(o for o in old_scene.get("objects", []) if o.get("name") == keep)
+    # The scenery takes the round's look (templates/looks/<place>) on its first frame; units,
+    # spots and arenas keep their own colours.
+    for o in objects:
+        if o.get("name") in ("Ground", "Horizon", "Road", "Props") or o.get("name", "").startswith(("Clearing", "HeroSpotPocket")):
+            o.setdefault("components", []).append({"type": "MaterialOverrider"})
     objects.append({"template": "level/LevelBase", "overrides": [
-        {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [list(w) for w in wps]}}]}]})
+        {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [list(w) for w in wps]}}]},
+        {"path": "DifficultyManager", "components": [
+            {"type": "DifficultyManager", "fields": {"look": {"template": f"looks/{level['place']}"}}}]},
+        {"path": "SoundManager", "components": [{"type": "SoundManager", "fields": {
+            "ambientSound": f"{level['place']}Ambient", "arenaSound": f"{level['place']}Arena"}}]}]})
     objects.append({"template": "level/Party"})
     return {"name": level["name"], "objects": objects}
 

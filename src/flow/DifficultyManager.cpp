@@ -14,13 +14,30 @@ void DifficultyMaterialOverride::Describe(TypeBuilder<DifficultyMaterialOverride
     t.Field("fresnelCutoff", &DifficultyMaterialOverride::fresnelCutoff);
 }
 
+void DifficultyLook::Describe(TypeBuilder<DifficultyLook>& t) {
+    t.Field("materialOverrides", &DifficultyLook::materialOverrides);
+    t.Field("hideForEasy", &DifficultyLook::hideForEasy);
+}
+
 void DifficultyManager::Describe(TypeBuilder<DifficultyManager>& t) {
     t.Field("materialOverrides", &DifficultyManager::materialOverrides);
     t.Field("hideForEasy", &DifficultyManager::hideForEasy);
+    t.Field("look", &DifficultyManager::look);
+}
+
+void DifficultyManager::TakeLook() {
+    const GameObject* original = look.get();
+    if (!original) return;
+    GameObject& copy = world().Instantiate(*original, &transform());
+    if (const DifficultyLook* l = copy.GetComponent<DifficultyLook>()) {
+        materialOverrides = l->materialOverrides;
+        hideForEasy = l->hideForEasy;
+    }
 }
 
 void DifficultyManager::OnCreate() {
     MonoSingleton<DifficultyManager>::OnCreate();
+    TakeLook();
     activeDifficulty = GetDifficulty(world());
     if (activeDifficulty == Difficulty::Easy)
         if (GameObject* g = hideForEasy.get()) g->SetActive(false);

@@ -26,6 +26,18 @@ struct DifficultyMaterialOverride {
     float fresnelCutoff = 0.5f;
 };
 
+/// A place's three difficulty looks as a template of their own (templates/looks/): the entries,
+/// each naming its decoration below the look's root, and the decoration hidden at Easy. A level
+/// scene picks its place by naming the look on its difficulty manager.
+class DifficultyLook final : public Behaviour {
+    BR_COMPONENT(DifficultyLook)
+public:
+    static void Describe(TypeBuilder<DifficultyLook>& t);
+
+    std::vector<DifficultyMaterialOverride> materialOverrides;
+    Ref<GameObject> hideForEasy;
+};
+
 class DifficultyManager final : public MonoSingleton<DifficultyManager> {
     BR_COMPONENT(DifficultyManager)
 public:
@@ -41,11 +53,16 @@ public:
     PropertyBlock difficultyMaterialOverrides;
     Difficulty activeDifficulty = Difficulty::Easy; ///< the stored difficulty, read once on creation
     Ref<GameObject> hideForEasy;                    ///< decoration switched off at Easy
+    /// A look template (its root holds a DifficultyLook). When set, it is copied below this
+    /// object on creation, before anything else, and its entries and hidden decoration take the
+    /// place of materialOverrides and hideForEasy.
+    Ref<GameObject> look;
 
 protected:
     void OnCreate() override;
 
 private:
+    void TakeLook();
     void WriteLook(const DifficultyMaterialOverride& entry);
 };
 

@@ -11,6 +11,7 @@ void RegisterFlowTypes() {
     auto& r = TypeRegistry::Get();
     r.Register<GameManager>();
     r.Register<DifficultyManager>();
+    r.Register<DifficultyLook>();
     r.Register<Analytics>();
 }
 

@@ -125,7 +125,7 @@ TEST_F(SessionTest, TheTraceCarriesSoundAnalyticsAndHapticLines) {
     std::map<std::string, nlohmann::json> first;
     for (auto& e : Trace()) first.emplace(e["type"].get<std::string>(), e);
     ASSERT_TRUE(first.count("Sound") && first.count("Analytics") && first.count("Haptic") && first.count("LevelStarted"));
-    EXPECT_EQ(first["Sound"]["clip"], "AmbientTrack");
+    EXPECT_EQ(first["Sound"]["clip"], "MeadowAmbient") << "the tutorial plays its place's music";
     EXPECT_EQ(first["Analytics"]["service"], "gameanalytics");
     EXPECT_EQ(first["Analytics"]["call"], "initialize");
     EXPECT_EQ(first["Haptic"]["strength"], "heavy");

@@ -70,5 +70,48 @@ TEST_F(DifficultyScene, AStoredDifficultyOutsideTheRangeMatchesNoLook) {
     EXPECT_TRUE(manager->difficultyMaterialOverrides.isEmpty());
 }
 
+TEST(DifficultyLookTemplate, ACopyBelowTheManagerReplacesItsEntriesAndItsDecorationsAreTheCopys) {
+    RegisterFlowTypes(); // references inside a copy are re-pointed through the registered fields
+    MemorySettingsStore store;
+    store.SetInt("gk_difficulty", 1);
+    World assets{World::Kind::Assets};
+    SkyMaterial dusk;
+    GameObject& look = assets.CreateObject("Forest");
+    GameObject& day = assets.CreateObject("Day", &look.transform());
+    GameObject& evening = assets.CreateObject("Dusk", &look.transform());
+    GameObject& night = assets.CreateObject("NightOnly", &look.transform());
+    auto* l = look.AddComponent<DifficultyLook>();
+    for (auto [d, parent] : {std::pair{Difficulty::Easy, &day}, std::pair{Difficulty::Medium, &evening}}) {
+        DifficultyMaterialOverride e;
+        e.difficulty = d;
+        e.parent = parent;
+        e.tint = glm::vec4(d == Difficulty::Medium ? 0.5f : 1.0f);
+        if (d == Difficulty::Medium) e.skyboxMaterial = &dusk;
+        l->materialOverrides.push_back(e);
+    }
+    l->hideForEasy = &night;
+
+    World world;
+    world.AddService<Prefs>(store);
+    DifficultyManager* manager = nullptr;
+    {
+        World::BuildScope scope(world);
+        manager = world.CreateObject("DifficultyManager").AddComponent<DifficultyManager>();
+        DifficultyMaterialOverride own; // replaced by the look's
+        own.difficulty = Difficulty::Medium;
+        own.tint = glm::vec4(0.9f);
+        manager->materialOverrides.push_back(own);
+        manager->look = &look;
+    }
+    ASSERT_EQ(manager->transform().childCount(), 1u);
+    Transform& copy = *manager->transform().GetChild(0);
+    EXPECT_FALSE(copy.Find("Day")->gameObject().activeSelf()) << "the copy's decoration, not the template's";
+    EXPECT_TRUE(copy.Find("Dusk")->gameObject().activeSelf());
+    EXPECT_TRUE(day.activeSelf()) << "the template itself is never changed";
+    EXPECT_EQ(manager->hideForEasy.get(), &copy.Find("NightOnly")->gameObject());
+    EXPECT_FLOAT_EQ(manager->difficultyMaterialOverrides.GetColor("_tint").x, 0.5f);
+    EXPECT_EQ(RenderSettings::Of(world).sky(), &dusk);
+}
+
 } // namespace
 } // namespace br::game

@@ -18,6 +18,14 @@ public:
     glm::vec4 horizonColor{0.80f, 0.86f, 0.92f, 1.0f};
     glm::vec4 bottomColor{0.30f, 0.30f, 0.34f, 1.0f};
     float exponent = 1.5f; ///< how fast the top colour takes over above the horizon [> 0]
+
+    // The sun and the haze that go with this sky: a dusk sky comes with an orange, low sun and a
+    // night sky with a pale blue moon and nearer fog. Each is left to the renderer's Lighting
+    // while unset, so a sky that names only its colours changes nothing else.
+    glm::vec4 sunColor{0.0f};     ///< light colour; alpha 0 = unset
+    glm::vec3 sunDirection{0.0f}; ///< direction the light travels, world space; zero = unset
+    float fogStart = 0.0f;        ///< world units from the camera where fog begins [>= 0]
+    float fogEnd = 0.0f;          ///< where the fog is full; 0 = unset (fogStart ignored too)
 };
 
 /// Scene-wide render state the windowed renderer reads: a world setting

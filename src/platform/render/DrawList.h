@@ -24,7 +24,7 @@ struct MeshInstance {
     glm::vec4 fresnel{0.0f};     ///< "_fresnelColor" (alpha: strength)
     glm::vec4 fog{0.0f};         ///< "_fogColor" (alpha: strength)
     glm::vec4 flashColor{1.0f};  ///< "_flashColor"
-    glm::vec4 params{0.0f};      ///< "_flash", "_shadowCutoff", "_fresnelCutoff", unused
+    glm::vec4 params{0.0f};      ///< "_flash", "_shadowCutoff", "_fresnelCutoff", 1 = unlit (effects layer)
 };
 
 struct FxVertex {

@@ -83,13 +83,20 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     out.viewport = viewport;
     if (!scene_) scene_ = world.service<RenderSettings>();
     out.sky = settings.defaultSky;
-    if (const SkyMaterial* sky = scene_ ? scene_->sky() : nullptr)
-        out.sky = {sky->topColor, sky->horizonColor, sky->bottomColor, sky->exponent};
     out.lightDirection = glm::normalize(settings.lightDirection);
     out.lightColor = settings.lightColor;
     out.fogStart = settings.fogStart;
     out.fogEnd = settings.fogEnd;
+    fogFallback_ = settings.fogColor;
+    if (const SkyMaterial* sky = scene_ ? scene_->sky() : nullptr) {
+        ApplySky(*sky, out);
+        // A sky with a haze of its own fogs what no look has coloured into its horizon, so the
+        // ground melts into the sky instead of ending at an edge.
+        if (sky->fogEnd > 0.0f) fogFallback_ = glm::vec4(glm::vec3(sky->horizonColor), 1.0f);
+    }
 
+    fogStart_ = out.fogStart;
+    fogEnd_ = out.fogEnd;
     FindCamera(world);
     Camera* camera = camera_.get();
     if (camera) {
@@ -105,6 +112,7 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     }
 
     canvases_.clear();
+    shadows_.clear();
     roots_.clear();
     world.RootObjects(roots_);
     for (GameObject* root : roots_) Visit(*root, glm::mat4(1.0f), false, out);
@@ -120,6 +128,9 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     });
     for (const Canvas* c : canvases_) AddCanvas(*c, out);
 
+    // Shadows lie on the ground under everything else that blends: first in the alpha quads.
+    out.fxAlpha.insert(out.fxAlpha.begin(), shadows_.begin(), shadows_.end());
+
     // Faded props blend over what lies behind them: farthest first.
     const auto farthestFirst = [this](std::vector<MeshInstance>& group) {
         if (group.size() < 2) return;
@@ -131,6 +142,16 @@ void FrameBuilder::Build(World& world, const Lighting& settings, glm::ivec2 view
     for (auto& group : out.meshes[static_cast<std::size_t>(MeshPass::Transparent)]) farthestFirst(group);
     for (std::size_t i = 0; i < out.generatedCount; ++i)
         if (out.generated[i].pass == MeshPass::Transparent) farthestFirst(out.generated[i].instances);
+}
+
+void FrameBuilder::ApplySky(const SkyMaterial& sky, DrawList& out) {
+    out.sky = {sky.topColor, sky.horizonColor, sky.bottomColor, sky.exponent};
+    if (sky.sunColor.a > 0.0f) out.lightColor = sky.sunColor;
+    if (glm::dot(sky.sunDirection, sky.sunDirection) > 1e-8f) out.lightDirection = glm::normalize(sky.sunDirection);
+    if (sky.fogEnd > 0.0f) {
+        out.fogStart = std::min(sky.fogStart, sky.fogEnd);
+        out.fogEnd = sky.fogEnd;
+    }
 }
 
 void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, bool insideCanvas, DrawList& out) {
@@ -148,6 +169,7 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
     const GeneratedMesh* generated = nullptr;
     const ParticleLook* look = nullptr;
     const Canvas* canvas = nullptr;
+    const BlobShadow* blob = nullptr;
     for (const auto& c : object.components()) {
         Component* comp = c.get();
         if (auto* r = dynamic_cast<const Renderer*>(comp)) {
@@ -165,8 +187,11 @@ void FrameBuilder::Visit(GameObject& object, const glm::mat4& parentToWorld, boo
             look = l;
         } else if (auto* cv = dynamic_cast<const Canvas*>(comp)) {
             if (cv->enabled()) canvas = cv;
+        } else if (auto* b = dynamic_cast<const BlobShadow*>(comp)) {
+            blob = b;
         }
     }
+    if (blob && out.hasCamera) AddBlobShadow(*blob, glm::vec3(model[3]));
     if (renderer && out.hasCamera) {
         MeshKind kind = MeshKind::Box;
         if (generated) AddRenderer(*renderer, model, object.layer(), kind, generated, out);
@@ -203,10 +228,10 @@ void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int la
     m.tint = color(id.tint, glm::vec4(1.0f));
     m.shadow = color(id.shadowColor, s.shadowColor);
     m.fresnel = color(id.fresnelColor, s.fresnelColor);
-    m.fog = color(id.fogColor, s.fogColor);
+    m.fog = color(id.fogColor, fogFallback_);
     m.flashColor = color(id.flashColor, glm::vec4(1.0f));
     m.params = {std::clamp(number(id.flash, 0.0f), 0.0f, 1.0f), number(id.shadowCutoff, s.shadowCutoff),
-                number(id.fresnelCutoff, s.fresnelCutoff), 0.0f};
+                number(id.fresnelCutoff, s.fresnelCutoff), layer == kEffectsLayer ? 1.0f : 0.0f};
     if (m.base.a <= 0.0f) return;
     const bool transparent = m.base.a < 0.999f;
     const MeshPass pass = transparent ? MeshPass::Transparent : MeshPass::Opaque;
@@ -241,6 +266,24 @@ void FrameBuilder::AddRenderer(const Renderer& r, const glm::mat4& model, int la
         o.params.x = inner;
         out.Of(MeshPass::Outline, kind).push_back(o);
     }
+}
+
+void FrameBuilder::AddBlobShadow(const BlobShadow& blob, const glm::vec3& origin) {
+    if (blob.radius <= 0.0f || blob.color.a <= 0.0f) return;
+    const glm::vec3 c = origin + glm::vec3(0.0f, blob.groundOffset + BlobShadow::kLift, 0.0f);
+    // Effect quads take no fog: a far shadow fades as the ground under it does.
+    glm::vec4 color = blob.color;
+    if (fogEnd_ > fogStart_) {
+        const float fog = std::clamp((glm::distance(c, cameraPos_) - fogStart_) / (fogEnd_ - fogStart_), 0.0f, 1.0f);
+        color.a *= 1.0f - fog * fogFallback_.a;
+    }
+    if (color.a <= 0.0f) return;
+    const glm::vec3 x{blob.radius, 0.0f, 0.0f}, z{0.0f, 0.0f, blob.radius};
+    constexpr float kSoftness = 0.55f; // a dark middle fading out over the outer half
+    shadows_.push_back({c - x - z, {0, 0}, color, kSoftness});
+    shadows_.push_back({c + x - z, {1, 0}, color, kSoftness});
+    shadows_.push_back({c + x + z, {1, 1}, color, kSoftness});
+    shadows_.push_back({c - x + z, {0, 1}, color, kSoftness});
 }
 
 void FrameBuilder::AddParticles(const ParticleSystem& system, const glm::vec4& tint, float softness, bool additive,

@@ -15,12 +15,14 @@
 
 namespace br {
 
+class BlobShadow;
 class Canvas;
 class GameObject;
 class GeneratedMesh;
 class ParticleSystem;
 class Renderer;
 class RenderSettings;
+class SkyMaterial;
 class SpriteAtlas;
 class TrailRenderer;
 class World;
@@ -34,6 +36,10 @@ struct ShaderProperties {
     int alpha, baseColor;
     static const ShaderProperties& Get();
 };
+
+/// The render layer of effects. Its meshes are signals (a ground telegraph, a summoning circle):
+/// they keep their authored colours whatever the round's light, fog and tint.
+inline constexpr int kEffectsLayer = 1;
 
 /// Render layers whose objects get outlines: inner only, or inner and outer.
 inline constexpr int kInnerOutlineLayer = 8;
@@ -56,9 +62,12 @@ public:
 
 private:
     struct Mapper;
+    /// The sky's colours, and its sun and fog where it sets them.
+    static void ApplySky(const SkyMaterial& sky, DrawList& out);
     void Visit(GameObject& object, const glm::mat4& parentToWorld, bool insideCanvas, DrawList& out);
     void AddRenderer(const Renderer& r, const glm::mat4& model, int layer, MeshKind kind, const GeneratedMesh* generated,
                      DrawList& out);
+    void AddBlobShadow(const BlobShadow& blob, const glm::vec3& origin);
     void AddParticles(const ParticleSystem& system, const glm::vec4& tint, float softness, bool additive, DrawList& out);
     void AddTrail(const TrailRenderer& trail, const glm::vec3& head, DrawList& out);
     void AddCanvas(const Canvas& canvas, DrawList& out);
@@ -79,6 +88,9 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<const Canvas*> canvases_;
     std::vector<Camera*> cameras_; ///< scratch while no camera is known
+    std::vector<FxVertex> shadows_; ///< this frame's blob shadows, four vertices each
+    glm::vec4 fogFallback_{0.0f};   ///< this frame's fog for renderers whose block sets none
+    float fogStart_ = 0.0f, fogEnd_ = 1.0f;
 };
 
 } // namespace br

@@ -91,6 +91,8 @@ void main() {
     float fog = clamp((distanceToCamera - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * vFog.a;
     fog = max(fog, vHorizon); // a vertex's own fade (the ground's rim) whatever the distance
     color = mix(color, vFog.rgb, fog);
+    // Signals (params.w, the effects layer) read the same by day and by night: their own colour.
+    color = mix(color, vBase.rgb, step(0.5, vParams.w));
     fragColor = vec4(color, vBase.a);
 }
 )";

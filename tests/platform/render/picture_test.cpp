@@ -7,6 +7,7 @@
 #include "platform/fx/Sky.h"
 #include "platform/math/MathUtil.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/MeshLook.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
@@ -169,6 +170,60 @@ TEST_P(PictureTest, OuterOutlineLayerDrawsABandAroundTheSilhouette) {
     const glm::vec3 inner = PixelAt({0.525f, 0.5f, -0.5f});
     EXPECT_LT(inner.r + inner.g + inner.b, 0.3f) << "the black inner band hugs the surface";
     EXPECT_GT(PixelAt({0, 0.5f, -0.5f}).r, 0.45f) << "the box itself stays red";
+}
+
+TEST_P(PictureTest, ABlobShadowDarkensTheGroundUnderTheBoxOnly) {
+    // Beside the box's foot (the box hides the ground right under it), and well outside the disc.
+    const glm::vec3 nearFoot{0.75f, 0.0f, 0.0f}, away{2.5f, 0.0f, 0.0f};
+    Shoot("no-shadow");
+    const glm::vec3 litNear = PixelAt(nearFoot), litAway = PixelAt(away);
+
+    auto* blob = boxRenderer->gameObject().AddComponent<BlobShadow>();
+    blob->radius = 1.2f;
+    blob->groundOffset = -0.5f; // the box's origin is its middle
+    blob->color = {0, 0, 0, 0.6f};
+    Shoot("shadow");
+    const glm::vec3 shaded = PixelAt(nearFoot);
+    EXPECT_LT(shaded.g, litNear.g * 0.8f) << "the ground by the foot is darker";
+    EXPECT_GT(shaded.g, shaded.r) << "but still the green ground, not a black hole";
+    EXPECT_NEAR(PixelAt(away).g, litAway.g, 0.02f) << "the disc ends within its radius";
+    EXPECT_GT(PixelAt({0, 0.5f, -0.5f}).r, 0.45f) << "the box stands on its shadow, not under it";
+}
+
+TEST_P(PictureTest, ASkyThatNamesASunLightsTheSceneInItsColour) {
+    Shoot("white-sun");
+    const glm::vec3 white = PixelAt({2.5f, 0, 0});
+    SkyMaterial dusk;
+    dusk.sunColor = {1.0f, 0.3f, 0.1f, 1.0f};
+    RenderSettings::Of(world).SetSky(&dusk);
+    Shoot("red-sun");
+    const glm::vec3 red = PixelAt({2.5f, 0, 0});
+    EXPECT_LT(red.g, white.g * 0.5f) << "green ground under a red sun loses its green";
+    EXPECT_GT(red.r / std::max(red.g, 1e-3f), white.r / std::max(white.g, 1e-3f));
+
+    dusk.sunColor = {0, 0, 0, 0}; // unset again: the lighting's own sun
+    Shoot("unset-sun");
+    EXPECT_NEAR(PixelAt({2.5f, 0, 0}).g, white.g, 0.01f);
+    RenderSettings::Of(world).SetSky(nullptr);
+}
+
+TEST_P(PictureTest, AnEffectsLayerMeshKeepsItsColourUnderANightSunAndFog) {
+    SkyMaterial night;
+    night.sunColor = {0.2f, 0.25f, 0.5f, 1.0f};
+    night.fogStart = 0.0f;
+    night.fogEnd = 2.0f; // the box stands in thick fog of the horizon colour
+    night.horizonColor = {0.1f, 0.1f, 0.3f, 1.0f};
+    RenderSettings::Of(world).SetSky(&night);
+    Shoot("night-box");
+    const glm::vec3 scenery = PixelAt({0, 0.5f, -0.5f});
+    EXPECT_LT(scenery.r, 0.4f) << "a scenery box sinks into the night";
+
+    boxRenderer->gameObject().SetLayer(1);
+    Shoot("night-telegraph");
+    const glm::vec3 signal = PixelAt({0, 0.5f, -0.5f});
+    EXPECT_NEAR(signal.r, 0.9f, 0.03f) << "the effects layer shows its authored red";
+    EXPECT_NEAR(signal.g, 0.1f, 0.03f);
+    RenderSettings::Of(world).SetSky(nullptr);
 }
 
 TEST_P(PictureTest, ScreenSpaceImagesDrawOnTopWithTheirFill) {
