@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Lays out the road levels (the tutorial and level 1) from a compact description.
+"""Lays out the road levels from a compact description, one file each in scripts/levels/.
 
-    scripts/levelgen.py            rewrites content/scenes/Tutorial.json, Level1.json, the
-                                   tutorial's hint pictures in content/sprites/ and the scenery
-                                   kit's showcase in showcases/kit/
+    scripts/levelgen.py            rewrites content/scenes/<name>.json for every level described,
+                                   the tutorial's hint pictures in content/sprites/ and the
+                                   scenery kit's showcase in showcases/kit/
     scripts/levelgen.py --check    exits 1 when a written file differs from what it would write
 
-Each level is a list of road waypoints and the places along the road (path positions: n is
-waypoint n, n + 0.5 halfway to the next) where arenas, the hero spot, coins, patrols and hints go.
+Each level (a LEVEL dict in scripts/levels/NN_name.py) is a list of road waypoints and the places
+along the road (path positions: n is waypoint n, n + 0.5 halfway to the next) where arenas, the
+hero spot, spots, coins, patrols and hints go; its "place" (Meadow, Forest, Desert, Snow) picks
+its look, its music and what its scenery is made of; an "extra(wps, level)" function adds what
+only that level has.
 From that it builds, with the same uniform Catmull-Rom curve the camera's track uses:
 
 - the track's waypoints (the LevelBase's Track), so the camera follows this very road;
@@ -41,6 +44,17 @@ CLEARING_RADIUS = 12.5
 HORIZON_RADIUS = 700.0  # the ground disc's rim: inside every camera's far plane (1000)
 SOLID_MARGIN = 60.0     # plain ground this far past the level's extent before the fade starts
 TREES = ["Tree", "PineTree", "BirchTree"]
+# What each place's scenery is made of: the bounding rows' trees, rock, bush and fence, and the far
+# row's tree and cliff (props/<name>). The meadow's is what the first levels were laid out with.
+PALETTES = {
+    "Meadow": {"trees": TREES, "rock": "Rock", "bush": "Bush", "fence": "Fence", "far": "PineTree", "cliff": "Cliff"},
+    "Forest": {"trees": ["PineTree", "Tree", "PineTree"], "rock": "Rock", "bush": "Bush", "fence": "Fence",
+               "far": "PineTree", "cliff": "Cliff"},
+    "Desert": {"trees": ["DeadTree", "Pillar", "BrokenPillar"], "rock": "Sandstone", "bush": "Sandstone",
+               "fence": "Ruin", "far": "Sandstone", "cliff": "Cliff"},
+    "Snow": {"trees": ["SnowyPine", "SnowyPine", "DeadTree"], "rock": "Rock", "bush": "Rock", "fence": "Fence",
+             "far": "SnowyPine", "cliff": "Cliff"},
+}
 PROP_STEP = 4.2       # spacing of the inner prop row
 OUTER_STEP = 6.5      # spacing of the outer row
 
@@ -191,9 +205,11 @@ def prop(kind, position, yaw, scale=1.0):
     return o
 
 
-def bounding_props(wps, clearings, extra_gaps, rng):
+def bounding_props(wps, clearings, extra_gaps, rng, palette=PALETTES["Meadow"]):
     """Props just outside the walkable ground: both sides of the road, rings round the clearings."""
     out = []
+    trees = palette["trees"]
+    named = {"Rock": palette["rock"], "Bush": palette["bush"], "Fence": palette["fence"]}
     cycle = ["Tree", "Rock", "Tree", "Bush", "Tree", "Fence", "Fence", "Bush"]
     k = 0
 
@@ -217,7 +233,7 @@ def bounding_props(wps, clearings, extra_gaps, rng):
                 if not free(p, 2.0 if row == "inner" else 3.0):
                     continue
                 yaw = yaw_of(h) if kind == "Fence" else rng.uniform(0, 360)
-                template = TREES[k % len(TREES)] if kind == "Tree" else kind
+                template = trees[k % len(trees)] if kind == "Tree" else named[kind]
                 out.append(prop(template, p, yaw, rng.uniform(0.85, 1.25) if kind != "Fence" else 1.0))
     # Rings: a prop every ~18 degrees at the clearing's edge, none where the road crosses it.
     for (cx, cz), radius in clearings:
@@ -228,12 +244,12 @@ def bounding_props(wps, clearings, extra_gaps, rng):
                             [j / 20.0 for j in range(int((len(wps) - 1) * 20) + 1)])
             if near_road < WALK_HALF + 1.5:
                 continue
-            kind = "Rock" if i % 3 == 0 else ("Bush" if i % 3 == 1 else TREES[i % 2])
+            kind = palette["rock"] if i % 3 == 0 else (palette["bush"] if i % 3 == 1 else trees[i % 2])
             out.append(prop(kind, p, rng.uniform(0, 360), rng.uniform(0.9, 1.3)))
     return out
 
 
-def far_props(wps, clearings, rng):
+def far_props(wps, clearings, rng, palette=PALETTES["Meadow"]):
     """A far row for depth: pines and cliffs well beyond the walkable ground and the clearings."""
     out = []
     for n, (pos, c) in enumerate(samples(wps, 9.0)[1:-1]):
@@ -246,8 +262,9 @@ def far_props(wps, clearings, rng):
             if min(math.dist(p, curve_point(wps, s)) for s in
                    [j / 20.0 for j in range(int((len(wps) - 1) * 20) + 1)]) < 18.0:
                 continue  # a bend brings the road near: keep the row out of the way
-            kind = "Cliff" if (n + (sgn > 0)) % 4 == 0 else "PineTree"
-            yaw = yaw_of(heading(wps, pos)) + (90 if kind == "Cliff" else rng.uniform(0, 360))
+            cliff = (n + (sgn > 0)) % 4 == 0
+            kind = palette["cliff"] if cliff else palette["far"]
+            yaw = yaw_of(heading(wps, pos)) + (90 if cliff else rng.uniform(0, 360))
             out.append(prop(kind, p, yaw, rng.uniform(1.1, 1.6)))
     return out
 
@@ -413,44 +430,29 @@ def hint_sprite(lines):
 
 TROLL = ("units/MeleeTroll", "Troll")
 HARPY = ("units/Harpy", "Harpy")
+GOLEM = ("units/Golem", "Golem")
+CENTAUR = ("units/Centaur", "Centaur")
+SCORPION = ("units/Scorpion", "Scorpion")
 
 MEADOW = {"ground": "#6FA35A", "verge": "#9C9A5E", "road": "#D8C697", "clearing": "#86B765"}
 MEADOW_L1 = {"ground": "#78A852", "verge": "#A39B5C", "road": "#DCC99A", "clearing": "#8DBB60"}
 
-TUTORIAL = {
-    "name": "Tutorial", "look": MEADOW, "place": "Meadow",
-    "road": [(0, 0, -8), (0, 0, 8), (3, 0, 26), (10, 0, 44), (13, 0, 62), (10, 0, 82), (8, 0, 100), (8, 0, 114)],
-    # The one small arena, near the end: two waves of two trolls, soft enough (three blows each on
-    # Easy) that a lone warrior who keeps walking into them wins his first fight.
-    "arenas": [{"at": 6.0, "waves": [[TROLL] * 2, [TROLL] * 2], "hp": 8}],
-    "coins": [(0.9, 1.7, 0.0), (2.6, 3.5, 1.5), (4.2, 4.8, -1.5)],
-    "zones": (0.85, 2.4),      # a few units along, then further on
-    "hints": [("Hint1", "hint_drag", 0.6, True), ("Hint2", "hint_fight", 1.75, False)],
-    "patrols": [], "hero_spot": None,
-}
+# The levels themselves are described one file each in scripts/levels/ (a module defining LEVEL,
+# a dict of the keys build() reads), so levels can be laid out side by side.
+LEVELS_DIR = Path(__file__).resolve().parent / "levels"
 
-LEVEL1 = {
-    "name": "Level1", "look": MEADOW_L1, "place": "Meadow",
-    "road": [(0, 0, -8), (0, 0, 10), (0, 0, 28), (6, 0, 46), (18, 0, 64), (24, 0, 86), (21, 0, 108),
-             (10, 0, 128), (1, 0, 148), (0, 0, 168), (6, 0, 190), (17, 0, 210), (22, 0, 232), (22, 0, 250)],
-    # A lone warrior cannot hold four trolls: the hero spot before the first arena is the lesson.
-    # Warrior and Ranger together hold 32 health against seventeen trolls (the patrols included):
-    # on Easy a party that stops in each clearing and lets the trolls come reaches the last chest
-    # whatever the loot's luck, mostly with a quarter to a half of it left. Five trolls in the
-    # second arena and three waves of three in the last wore it out on most seeds.
-    "arenas": [{"at": 5.0, "waves": [[TROLL] * 2, [TROLL] * 2]},
-               {"at": 9.0, "waves": [[TROLL] * 2, [TROLL] * 2]},
-               {"at": 12.4, "waves": [[TROLL] * 2, [TROLL] * 2, [TROLL] * 2]}],
-    # Healing for the party's gold before the last fight, on the road's left.
-    "spots": [("buyables/HealSpot", "HealSpot", 11.3, -3.0)],
-    "coins": [(1.4, 2.4, 0.0), (3.2, 4.0, 1.8), (6.2, 7.3, -1.5), (10.1, 11.2, 1.2)],
-    "zones": None, "hints": [],
-    "patrols": [("TrollPatrol1", [(6.9, -4.0, 1.5), (7.4, 4.0, 1.5)]),
-                ("TrollPatrol2", [(10.4, 4.0, 1.0), (10.9, -4.0, 1.0)])],
-    "hero_spot": (3.4, 8.0),   # path position, lateral: a pocket beside the road
-    "hero_spot_type": "Ranger",
-    "keep": ["Watchtower West", "Watchtower East"],
-}
+
+def levels():
+    """Every level description under scripts/levels/, in file-name order."""
+    import importlib.util
+    sys.modules.setdefault("levelgen", sys.modules[__name__])  # the files import the helpers from here
+    out = []
+    for path in sorted(LEVELS_DIR.glob("*.py")):
+        spec = importlib.util.spec_from_file_location(f"levels_{path.stem}", path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        out.append(module.LEVEL)
+    return out
 
 
 def build(level, old_scene):
@@ -475,8 +477,9 @@ def build(level, old_scene):
         objects.append(clearing_disc(f"Clearing{i + 1}", c, radius, look["clearing"]))
     for i, (c, radius) in enumerate(pockets):
         objects.append(clearing_disc("HeroSpotPocket", c, radius, look["clearing"]))
-    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets, rng)
-                    + far_props(wps, clearings, random.Random(level["name"] + " far"))
+    palette = PALETTES[level["place"]]
+    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets, rng, palette)
+                    + far_props(wps, clearings, random.Random(level["name"] + " far"), palette)
                     + entrance_torches(wps, sites, clearings)})
     for i, a in enumerate(level["arenas"]):
         last = i == len(level["arenas"]) - 1
@@ -494,6 +497,10 @@ def build(level, old_scene):
         objects.append(tutorial_zones(wps, *level["zones"]))
     for keep in level.get("keep", []):
         objects.extend(o for o in old_scene.get("objects", []) if o.get("name") == keep)
+    # What only this level has (a merchant, a secret, a boat crossing, the boss's clearing): its
+    # file's extra(wps, level) gives the objects, placed with the helpers above.
+    if "extra" in level:
+        objects.extend(level["extra"](wps, level))
     # The scenery takes the round's look (templates/looks/<place>) on its first frame; units,
     # spots and arenas keep their own colours.
     for o in objects:
@@ -588,7 +595,7 @@ def outputs():
     files[SHOWCASE / "project.json"] = {"base": "../../content"}
     files[SHOWCASE / "scenes" / "DevMenu.json"] = showcase("view")
     files[SHOWCASE / "scenes" / "Level2.json"] = showcase("level")
-    for level in (TUTORIAL, LEVEL1):
+    for level in levels():
         path = CONTENT / "scenes" / f"{level['name']}.json"
         old = json.loads(path.read_text()) if path.exists() else {}
         files[path] = build(level, old)
