@@ -13,7 +13,7 @@ CHEST_LOOT = {"heroDropChance": 100, "heroDropConfigs": HERO_DROPS}
 ENEMY_LOOT = {"heroDropChance": 8, "heroDropConfigs": HERO_DROPS}
 # A scorpion that has stung runs off and then heads home to where its wave stood: near the middle,
 # so that it walks back into the party's sight instead of waiting beyond it.
-SPREAD = 2.5
+SPREAD = 1.5
 
 LEVEL = {
     "name": "Level4", "look": FOREST, "place": "Forest",
