@@ -25,7 +25,8 @@ LEVEL = {
     "arenas": [{"at": 4.0, "waves": [[TROLL] * 2, [GOLEM]]},
                {"at": 8.0, "waves": [[GOLEM, TROLL], [TROLL] * 2]},
                {"at": 11.6, "waves": [[TROLL] * 2, [GOLEM], [GOLEM, TROLL]]}],
-    "spots": [("buyables/HealSpot", "HealSpot", 10.6, 3.0)],
+    # A shield for the first arena's gold before the golems' second clearing, healing before the last.
+    "spots": [("buyables/ShieldSpot", "ShieldSpot", 6.9, 3.0), ("buyables/HealSpot", "HealSpot", 10.6, 3.0)],
     # The bounding rows open where the trail goes in, and the hiders stand in the gap.
     "gaps": [(SECRET_AT, SECRET_SIDE - 4.0, 4.5)],
     "coins": [(1.2, 2.8, 0.0), (5.0, 5.8, 1.5), (9.0, 10.2, -1.2)],

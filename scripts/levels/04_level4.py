@@ -26,7 +26,8 @@ LEVEL = {
                 "chest_loot": CHEST_LOOT, "enemy_loot": ENEMY_LOOT, "spread": SPREAD},
                {"at": 11.6, "waves": [[SCORPION] * 2, [HARPY] * 2, [SCORPION, HARPY, SCORPION]],
                 "enemy_loot": ENEMY_LOOT, "spread": SPREAD}],
-    "spots": [("buyables/HealSpot", "HealSpot", 10.5, -3.0)],
+    # Quicker shots for the harpies before the second arena, healing before the last.
+    "spots": [("buyables/HotshotSpot", "HotshotSpot", 6.7, 3.0), ("buyables/HealSpot", "HealSpot", 10.5, -3.0)],
     "coins": [(1.2, 2.6, 0.0), (5.0, 6.4, 1.4), (9.0, 10.2, -1.2)],
     "zones": None, "hints": [],
     "patrols": [],
