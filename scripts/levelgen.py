@@ -10,7 +10,10 @@ Each level (a LEVEL dict in scripts/levels/NN_name.py) is a list of road waypoin
 along the road (path positions: n is waypoint n, n + 0.5 halfway to the next) where arenas, the
 hero spot, spots, coins, patrols and hints go; its "place" (Meadow, Forest, Desert, Snow) picks
 its look, its music and what its scenery is made of; an "extra(wps, level)" function adds what
-only that level has.
+only that level has. Optional keys: "party" (the Easy round's starting heroes), "pools" (recipes
+beyond the level base's), "pockets" (walkable discs beside the road, (pos, lateral, radius)),
+"gaps" (room in the bounding rows for a side path); an arena may set "hp", "enemy_loot" and
+"chest_loot" (LootController fields) and "spread" (how far from its middle the waves stand).
 From that it builds, with the same uniform Catmull-Rom curve the camera's track uses:
 
 - the track's waypoints (the LevelBase's Track), so the camera follows this very road;
