@@ -76,7 +76,18 @@ struct BotRunTest : ::testing::Test {
 // with the bot's finger down when it gives up), then the tutorial again, which must still be won —
 // a pointer left down by the last player turned the next one's first press into a stale drag.
 TEST_F(BotRunTest, ASoakPlaysLevelAfterLevelInOneProcessAndSaysItsMemoryEachMinute) {
-    const Run r = Main({"--soak", "5"});
+    // The shipped content, with level 2's road walled off a little after its start: the soak
+    // meets a stuck level wherever the shipped levels stand.
+    const fs::path content = CopyOfContent();
+    const fs::path scene = content / "scenes" / "Level2.json";
+    nlohmann::json level2 = nlohmann::json::parse(Slurp(scene));
+    level2["objects"].push_back({{"name", "Wall"},
+                                 {"position", {0.0, 0.0, 12.0}},
+                                 {"components",
+                                  {{{"type", "NavMeshObstacle"},
+                                    {"fields", {{"center", {0, 1, 0}}, {"size", {40, 2, 2}}}}}}}});
+    std::ofstream(scene) << level2.dump(1);
+    const Run r = Main({"--soak", "5", "--content", content.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> ends;
     int samples = 0;
