@@ -4,8 +4,15 @@
 // the right; the special secret "Hollow", a loop beside the road). With the option the bot turns
 // in, opens the chest at the dead end and walks back out, or walks the loop through to where it
 // rejoins the road; without it, it walks past. Each run ends stuck at the road's end: the trial
-// levels hold no fight to finish them.
+// levels hold no fight to finish them. Then, with a full wallet, a merchant's dead end of its own
+// (the stall's spots bought before the bot walks back), and a chest secret whose path runs on off
+// the walkable ground (given up once the leader gains no more ground along it; the road goes on).
 #include "app/App.h"
+#include "app/GameSession.h"
+#include "app/bot/RoadPlayer.h"
+
+#include "economy/CurrencyCanvasController.h"
+#include "heroes/PartyView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -115,6 +122,91 @@ TEST_F(BotSecretsTest, WithoutTheOptionTheBotWalksPastEverySecret) {
         EXPECT_TRUE(Of(trace, "SecretEntered").empty()) << "scene " << scene;
         EXPECT_TRUE(Of(trace, "ChestOpened").empty()) << "scene " << scene;
     }
+}
+
+// A straight road along +z as in the trial levels, a secret 4 units to its right at z = 14 turned
+// to lead away from it, and the road player with secrets on, the wallet holding 200 gold.
+struct BotSecretsInAScene : ::testing::Test {
+    fs::path dir;
+    std::vector<nlohmann::json> trace;
+    float leaderZ = -1000.0f; ///< where the leader stood at the end
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("bannerroad-bot-secret-scene-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "content" / "scenes");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Play(const std::string& secret, double seconds) {
+        std::ofstream(dir / "content" / "project.json")
+            << nlohmann::json{{"base", BR_CONTENT_DIR}, {"buildList", {"scenes/Trial.json"}}}.dump();
+        std::ofstream(dir / "content" / "scenes" / "Trial.json") << R"({"name": "Trial", "objects": [
+            {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 20], "scale": [80, 1, 100],
+             "components": [{"type": "Renderer", "fields": {"kind": "Mesh", "mesh": "Cube", "color": "#78A852"}},
+                            {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]},
+            {"name": "Walkable", "layer": "Ground", "position": [0, -0.5, 20],
+             "components": [{"type": "NavMeshSource", "fields": {"size": [60, 1, 80], "area": "Walkable"}}]},
+            )" + secret + R"(,
+            {"template": "level/LevelBase", "overrides": [{"path": "Track", "components": [{"type": "SmoothPath",
+              "fields": {"waypoints": [[0, 0, -8], [0, 0, 10], [0, 0, 28], [0, 0, 46]]}}]}]},
+            {"template": "level/Party"}]})";
+        {
+            GameSession session;
+            Options o;
+            o.headless = true;
+            o.contentDir = dir / "content";
+            o.dataDir = dir / "data";
+            o.eventsFile = dir / "events.jsonl";
+            o.scene = 0;
+            std::ostringstream err;
+            testing::internal::CaptureStdout();
+            const bool started = session.Start(o, err);
+            testing::internal::GetCapturedStdout();
+            ASSERT_TRUE(started) << err.str();
+            World& world = session.world();
+            world.Step(1.0f / 60.0f);
+            auto* wallet = game::CurrencyCanvasController::instance(world);
+            ASSERT_NE(wallet, nullptr);
+            wallet->AddCoin(200);
+            RoadPlayer bot(world, session.pointer(), {.secrets = true});
+            while (world.time().time < seconds) {
+                bot.Step();
+                world.Step(1.0f / 60.0f);
+            }
+            if (const auto* leader = game::PartyView::Of(world).activeHero.get()) leaderZ = leader->transform().position().z;
+        }
+        std::ifstream in(dir / "events.jsonl");
+        for (std::string line; std::getline(in, line);) trace.push_back(nlohmann::json::parse(line));
+    }
+    std::vector<nlohmann::json> Of(const std::string& type) const { return BotSecretsTest::Of(trace, type); }
+};
+
+TEST_F(BotSecretsInAScene, AtAMerchantsDeadEndTheStallsSpotsAreBoughtBeforeTheWayBack) {
+    ASSERT_NO_FATAL_FAILURE(Play(R"({"template": "secrets/MerchantSecret", "name": "Stall", "position": [4, 0, 14], "rotation": [0, 90, 0]})", 40.0));
+    const auto entered = Of("SecretEntered");
+    const auto left = Of("SecretLeft");
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0]["secretType"], "Merchant");
+    ASSERT_EQ(left.size(), 1u);
+    const auto bought = Of("Bought");
+    ASSERT_FALSE(bought.empty()) << "200 gold buys a spot of the stall";
+    for (const auto& b : bought) {
+        EXPECT_GT(b["frame"].get<int>(), entered[0]["frame"].get<int>()) << b["spot"];
+        EXPECT_LT(b["frame"].get<int>(), left[0]["frame"].get<int>()) << b["spot"];
+    }
+    EXPECT_GT(leaderZ, 40.0f) << "on up the road afterwards";
+}
+
+TEST_F(BotSecretsInAScene, ASecretWhoseEndCannotBeReachedIsGivenUpAndTheRoadGoesOn) {
+    // The chest secret's path runs on 40 units, far past the walkable ground (which ends 30 units
+    // right of the road).
+    ASSERT_NO_FATAL_FAILURE(Play(R"({"template": "secrets/ChestSecret", "name": "Grove", "position": [4, 0, 14], "rotation": [0, 90, 0],
+        "overrides": [{"path": "", "components": [{"type": "SmoothPath", "fields": {"waypoints": [[0, 0, 0], [0, 0, 5], [0, 0, 40]]}}]}]})", 40.0));
+    ASSERT_EQ(Of("SecretEntered").size(), 1u) << "it went in";
+    EXPECT_EQ(Of("SecretLeft").size(), 1u) << "and back out the way it came";
+    EXPECT_GT(leaderZ, 40.0f) << "and gave the path up for the road";
 }
 
 } // namespace

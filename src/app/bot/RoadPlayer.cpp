@@ -58,6 +58,11 @@ constexpr float kDodgeMargin = 2.0f;
 constexpr float kFormationShare = 0.5f;
 /// Frames between two looks round for buyable spots: a quarter of a second at 60 a second.
 constexpr std::uint64_t kSpotLookEvery = 15;
+/// Seconds a spot may be walked at without getting nearer before it is left for good: one behind
+/// a wall (a stall's orb may land beyond a path's edge) would hold the party there for ever.
+constexpr double kSpotGiveUp = 3.0;
+/// How much nearer (world units) counts as getting nearer to a spot.
+constexpr float kSpotGain = 0.25f;
 /// How far from a boss's centre the leader stands to fight: the warrior's sword reaches its stone.
 constexpr float kBossReach = 2.9f;
 
@@ -73,6 +78,12 @@ constexpr float kSecretLookAhead = 0.6f;
 /// Seconds it stands at a dead end: the merchant's orbs land and show their spots 1.4 s after its
 /// stall opens, and a chest opens at the touch (the wait ends as soon as it is open).
 constexpr double kSecretEndWait = 2.5;
+/// Seconds without gaining ground along a secret's path after which it is given up (its way
+/// blocked, its end out of reach): the road comes first, and the run watch calls 10 s without
+/// progress stuck.
+constexpr double kSecretGiveUp = 5.0;
+/// Path positions the leader must gain along a secret's path to count as walking it.
+constexpr float kSecretGain = 0.05f;
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -247,6 +258,24 @@ bool RoadPlayer::Hurt() const {
     return most > 0.0f && health < kHurtParty * most;
 }
 
+bool RoadPlayer::Reachable(const Ref<game::BuyableController>& spot, float distance) {
+    const double now = world_.time().time;
+    if (buyingAt_.get() != spot.get()) {
+        buyingAt_ = spot;
+        buyNearest_ = distance;
+        buyNearestAt_ = now;
+        return true;
+    }
+    if (distance < buyNearest_ - kSpotGain) {
+        buyNearest_ = distance;
+        buyNearestAt_ = now;
+    }
+    if (now <= buyNearestAt_ + kSpotGiveUp) return true;
+    unreachable_.push_back(buyingAt_);
+    buyingAt_ = {};
+    return false;
+}
+
 bool RoadPlayer::Secret(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     if (!options_.secrets) return false;
     if (!secretsFound_) {
@@ -273,12 +302,23 @@ bool RoadPlayer::Secret(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
             secretWay_ = fromStart <= fromEnd ? 1.0f : -1.0f;
             secretBack_ = false;
             secretEndAt_ = -1.0;
+            secretGained_ = -1.0f;
+            secretGainedAt_ = world_.time().time;
             break;
         }
         if (!secret_) return false;
     }
     const SmoothPath* path = secret_->path.get();
-    if (!path) {
+    const double now = world_.time().time;
+    if (path && now > secretGainedAt_ + kSecretGiveUp && !secretBack_ && !secretLoop_) {
+        // A dead end whose end is out of reach: back the way it came, through the way in, so that
+        // the path knows the party has left it.
+        secretBack_ = true;
+        secretEndAt_ = -1.0;
+        secretGained_ = -1.0f;
+        secretGainedAt_ = now;
+    }
+    if (!path || now > secretGainedAt_ + kSecretGiveUp) {
         taken_.push_back(secret_);
         secret_ = nullptr;
         return false;
@@ -288,6 +328,11 @@ bool RoadPlayer::Secret(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     const float here = path->FindClosestPoint(leader, 0, -1, 10);
     const float way = secretBack_ ? -secretWay_ : secretWay_;
     const float target = way > 0.0f ? last : 0.0f;
+    const float gained = way > 0.0f ? here : last - here;
+    if (gained > secretGained_ + kSecretGain) {
+        secretGained_ = gained;
+        secretGainedAt_ = now;
+    }
     const bool atEnd = std::abs(here - target) < 0.05f && glm::length(Flat(path->EvaluatePosition(target) - leader)) < kArrived;
     if (atEnd && (secretLoop_ || secretBack_)) {
         // Through a loop or back at the way in: step off the path onto the road, where the trigger
@@ -311,8 +356,11 @@ bool RoadPlayer::Secret(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     if (atEnd || secretEndAt_ >= 0.0) {
         // The dead end: the chest is touched open, a merchant's stall opens as the party arrives and
         // its spots are bought before this is asked (buy comes first).
-        const double now = world_.time().time;
-        if (secretEndAt_ < 0.0) secretEndAt_ = now;
+        if (secretEndAt_ < 0.0) {
+            // Standing to wait is no loss of way; a chest not reached by then is given up.
+            secretEndAt_ = now;
+            secretGainedAt_ = now + kSecretEndWait;
+        }
         const auto* chest = secret_->gameObject().GetComponentInChildren<game::ChestController>(true);
         if (chest && !chest->triggered) {
             goal = chest->transform().position();
@@ -325,6 +373,8 @@ bool RoadPlayer::Secret(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
         }
         secretBack_ = true;
         secretEndAt_ = -1.0;
+        secretGained_ = -1.0f; // the way back gains from the far end
+        secretGainedAt_ = now;
     }
     const float backWay = secretBack_ ? -secretWay_ : secretWay_;
     goal = path->EvaluatePosition(path->StandardizePosition(here + backWay * kSecretLookAhead));
@@ -396,19 +446,25 @@ bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
             spotsLooked_ = true;
         }
         const game::BuyableController* best = nullptr;
+        const Ref<game::BuyableController>* bestRef = nullptr;
         float bestDistance = options_.reachToBuy;
+        const auto leftForGood = [this](const game::BuyableController* s) {
+            return std::any_of(unreachable_.begin(), unreachable_.end(),
+                               [s](const Ref<game::BuyableController>& u) { return u.get() == s; });
+        };
         for (const Ref<game::BuyableController>& ref : spots_) {
             const game::BuyableController* s = ref.get();
-            if (!s || !s->isActiveAndEnabled()) continue;
+            if (!s || !s->isActiveAndEnabled() || leftForGood(s)) continue;
             if (!hurt && dynamic_cast<const game::HealBuyable*>(s)) continue;
             const float d = glm::length(Flat(s->transform().position() - leader));
             const bool affordable = wallet && wallet->CanSpend(s->cost, s->costType);
             if (affordable && d < bestDistance) {
                 best = s;
+                bestRef = &ref;
                 bestDistance = d;
             }
         }
-        if (best) {
+        if (best && Reachable(*bestRef, bestDistance)) {
             doing_ = "buy";
             goal = best->transform().position();
             return true;

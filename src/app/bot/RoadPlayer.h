@@ -9,7 +9,8 @@
 // - With `buy`, a buyable spot within reach that the wallet can pay for (strictly more than the
 //   price) is walked onto first; a healing spot only once the party is hurt (a hero below
 //   kHurtHero of its health or the party below kHurtParty of its total), as a person would not
-//   pay to be healed from full health.
+//   pay to be healed from full health. A spot the leader gets no nearer to for a few seconds (behind
+//   a wall) is left for good.
 // - With `secrets`, a secret path whose way in it passes is taken: along the path to its end,
 //   onto its chest or standing by its merchant while the stall opens (the spots are then bought
 //   as any), and back out to the road; a loop is walked through to where it rejoins the road.
@@ -91,6 +92,9 @@ private:
     bool Dodge(const glm::vec3& leader, glm::vec3& goal);
     /// True, with where to go in `goal`, while a boss fight is on or its chest waits.
     bool BossFight(const glm::vec3& leader, glm::vec3& goal, bool& stand);
+    /// Whether the spot it walks to, `distance` away, is still worth walking at: false (and the
+    /// spot left for good) once the leader has got no nearer to it for kSpotGiveUp seconds.
+    bool Reachable(const Ref<game::BuyableController>& spot, float distance);
     /// True, with where to go in `goal`, while a secret path is being taken.
     bool Secret(const glm::vec3& leader, glm::vec3& goal, bool& stand);
     /// True, with the way out in `goal`, when a heavy hitter's blow is coming where the leader is.
@@ -120,6 +124,12 @@ private:
     std::vector<game::BuyableController*> found_;
     std::vector<Ref<game::BuyableController>> spots_;
     std::uint64_t spotsLookedAt_ = 0;
+    /// The spot being walked to, the nearest the leader has got to it and when; the spots it
+    /// could not get nearer to.
+    Ref<game::BuyableController> buyingAt_;
+    float buyNearest_ = 0.0f;
+    double buyNearestAt_ = 0.0;
+    std::vector<Ref<game::BuyableController>> unreachable_;
     bool spotsLooked_ = false;
     /// The scene's pools of telegraphs and rocks, in the manager's order: their actives are the
     /// blows there are (looked up once; walking every object each frame would cost more).
@@ -143,6 +153,9 @@ private:
     bool secretLoop_ = false;
     bool secretBack_ = false;
     double secretEndAt_ = -1.0;
+    /// The most ground gained along the way being walked (path positions) and when it was gained.
+    float secretGained_ = -1.0f;
+    double secretGainedAt_ = 0.0;
 };
 
 } // namespace br::app
