@@ -1,8 +1,9 @@
-// The road player before a centaur, headless: the shipped warrior leads the shipped ranger up a
-// short road whose end the centaur, 7 units beyond, comes to (given 60 health, so that it lives to
-// sweep and stomp many times): the bot stands there as it stands in an arena. Each sweep or stomp the centaur chooses with the leader inside the move's
-// sensor is walked out of before the move is over, and the leader takes fewer of those blows than
-// a party whose leader stands where the centaur meets it.
+// The road player before a heavy hitter, headless: the shipped warrior leads the shipped ranger up
+// a short road whose end the enemy, a few units beyond, comes to (given a lot of health, so that it
+// lives to strike many times): the bot stands there as it stands in an arena. Each sweep or stomp
+// a centaur chooses with the leader inside the move's sensor is walked out of before the move is
+// over, and the leader takes fewer of those blows than a party whose leader stands where the
+// centaur meets it; so too with a troll's club.
 #include "app/GameSession.h"
 #include "app/bot/RoadPlayer.h"
 
@@ -34,8 +35,14 @@ struct BotHeavyHitters : ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "content" / "scenes");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// The scene, with `unit` (a template of content/templates/units) given `health`, at z = `z`
+    /// (near enough to see the party: a troll's eyes reach 8 units, a centaur's 10).
+    void Scene(const std::string& unit, int health, int z) {
         // A folder laid over the shipped content: one scene, the road along +z from behind the
-        // party's spawn (z = -3) to z = 0, the centaur at z = 7, facing the party.
+        // party's spawn (z = -3) to z = 0, the enemy further up, facing the party.
         std::ofstream(dir / "content" / "project.json")
             << nlohmann::json{{"base", BR_CONTENT_DIR}, {"buildList", {"scenes/Road.json"}}}.dump();
         std::ofstream(dir / "content" / "scenes" / "Road.json") << R"({
@@ -49,16 +56,16 @@ struct BotHeavyHitters : ::testing::Test {
               "fields": {"waypoints": [[0, 0, -8], [0, 0, -4], [0, 0, 0]]}}]}]},
             {"template": "level/Party",
              "overrides": [{"path": "", "components": [{"type": "PlayerManager", "fields": {"startingHeroes": ["Warrior", "Ranger"]}}]}]},
-            {"template": "units/Centaur", "position": [0, 0, 7], "rotation": [0, 180, 0],
-             "overrides": [{"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": 60}}]}]}
+            {"template": "units/)" + unit + R"(", "position": [0, 0, )" + std::to_string(z) + R"(], "rotation": [0, 180, 0],
+             "overrides": [{"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": )" +
+                                                                    std::to_string(health) + R"(}}]}]}
           ]})";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     struct Fight {
         int moves = 0;       ///< sweeps and stomps chosen with the leader inside their sensor
         int walkedOut = 0;   ///< of those, the ones the leader was out of before they were over
-        double blows = 0.0;  ///< damage the leader took from sweeps and stomps
+        double blows = 0.0;  ///< damage the leader took from sweeps and stomps (from anything, troll)
     };
 
     /// Whether `at` lies inside a sphere of `sensor`.
@@ -75,6 +82,7 @@ struct BotHeavyHitters : ::testing::Test {
     Fight Play(bool player) {
         Fight f;
         const fs::path trace = dir / (player ? "bot.jsonl" : "still.jsonl");
+        bool withCentaur = false;
         {
             GameSession session;
             Options o;
@@ -91,15 +99,16 @@ struct BotHeavyHitters : ::testing::Test {
             if (!started) return f;
             World& world = session.world();
             Ref<game::CentaurBrain> centaur = world.FindObjectOfType<game::CentaurBrain>();
-            EXPECT_TRUE(centaur);
+            withCentaur = static_cast<bool>(centaur);
             std::unique_ptr<RoadPlayer> bot;
             if (player) bot = std::make_unique<RoadPlayer>(world, session.pointer(), RoadPlayer::Options{.buy = false});
             bool attacking = false, threatened = false;
-            while (world.time().time < 20.0 && centaur) {
+            while (world.time().time < 20.0) {
                 if (bot) bot->Step();
                 world.Step(kDt);
                 const auto* leader = game::PartyView::Of(world).activeHero.get();
-                if (!centaur || !leader) break;
+                if (!leader) break;
+                if (!centaur) continue;
                 const glm::vec3 at = leader->transform().position();
                 const bool inside = Inside(centaur->sweepSensor.get(), at) || Inside(centaur->stompSensor.get(), at);
                 if (centaur->attacking && !attacking && inside) {
@@ -114,10 +123,15 @@ struct BotHeavyHitters : ::testing::Test {
                 attacking = centaur->attacking;
             }
         }
-        // The blows: the leader's damage in the frames a sweep or a stomp sounds.
+        // The blows: the leader's damage in the frames a sweep or a stomp sounds, or all of it.
         std::vector<nlohmann::json> lines;
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        if (!withCentaur) {
+            for (const auto& d : lines)
+                if (d["type"] == "UnitDamaged" && d["unit"] == "Warrior") f.blows += d["amount"].get<double>();
+            return f;
+        }
         for (const auto& s : lines) {
             if (s["type"] != "Sound" || (s["clip"] != "CentaurSweep" && s["clip"] != "CentaurStomp")) continue;
             for (const auto& d : lines)
@@ -129,6 +143,7 @@ struct BotHeavyHitters : ::testing::Test {
 };
 
 TEST_F(BotHeavyHitters, TheLeaderWalksOutOfACentaursSweepsAndStompsAndTakesFewerOfThem) {
+    Scene("Centaur", 60, 7);
     const Fight still = Play(false);
     const Fight bot = Play(true);
     ASSERT_GT(still.moves, 0) << "a leader who stands is swept or stomped";
@@ -136,6 +151,14 @@ TEST_F(BotHeavyHitters, TheLeaderWalksOutOfACentaursSweepsAndStompsAndTakesFewer
     ASSERT_GT(bot.moves, 0) << "the bot met the centaur's moves";
     EXPECT_EQ(bot.walkedOut, bot.moves) << "out of each before it was over";
     EXPECT_LT(bot.blows, still.blows) << "the bot's leader took " << bot.blows << ", a still one " << still.blows;
+}
+
+TEST_F(BotHeavyHitters, TheLeaderStepsOutOfATrollsReachAsItsClubComesRound) {
+    Scene("MeleeTroll", 60, 3);
+    const Fight still = Play(false);
+    const Fight bot = Play(true);
+    ASSERT_GT(still.blows, 0.0) << "a leader who stands is clubbed";
+    EXPECT_LT(bot.blows, still.blows / 2) << "the bot's leader took " << bot.blows << ", a still one " << still.blows;
 }
 
 } // namespace

@@ -67,9 +67,10 @@ constexpr float kSpotGain = 0.25f;
 constexpr float kBossReach = 2.9f;
 
 /// A troll's club swings the moment its countdown runs out with a hero in reach: this much
-/// before, in seconds, the leader steps out (a retry after a miss is 0.1 s away, so a troll whose
-/// club is ready is kept clear of until it dies, while the shooters work).
-constexpr float kClubWarning = 0.35f;
+/// before, in seconds, the leader steps out (a warrior needs about that to get clear). A retry
+/// after a miss is 0.1 s away, so a troll whose club is ready is kept clear of, the leader walking
+/// ahead of it, until the shooters have killed it.
+constexpr float kClubWarning = 0.7f;
 /// How near a secret's way in (world units) the leader must pass for it to be taken.
 constexpr float kSecretReach = 8.0f;
 /// Path positions ahead of the leader it walks towards along a secret's path (shorter segments
