@@ -48,10 +48,10 @@ class BaseArena;
 class BossArena;
 class BuyableController;
 class CentaurBrain;
-class MeleeAttack;
-class SecretPathCamController;
 class HeavyRockPoolable;
+class MeleeAttack;
 class Pool;
+class SecretPathCamController;
 class SkillshotPoolable;
 class UnitSensor;
 } // namespace br::game
