@@ -248,10 +248,13 @@ TEST(BotOptions, AreReadAndTheirConflictsAreUsageErrors) {
     EXPECT_EQ(ok.options.difficulty, 2);
     EXPECT_EQ(*ok.options.recordFile, "/tmp/r.jsonl");
     EXPECT_FALSE(parse({"--bot"}).options.difficulty.has_value()) << "unset keeps the stored difficulty";
+    EXPECT_FALSE(ok.options.botSecrets) << "secrets are off unless asked for";
+    EXPECT_TRUE(parse({"--bot", "--bot-secrets"}).options.botSecrets);
     const fs::path existing = fs::path(BR_CONTENT_DIR) / "project.json";
     const std::vector<std::vector<const char*>> wrong = {
         {"--difficulty", "Nightmare"},
         {"--record", "/tmp/r.jsonl"},                       // recording needs the bot
+        {"--bot-secrets", "--headless"},                    // so does taking secrets
         {"--replay", existing.c_str(), "--bot"},            // a replay plays without it
         {"--replay", existing.c_str(), "--input", "/tmp/i"},
         {"--replay", "/no/such/recording.jsonl"},
