@@ -281,6 +281,37 @@ def entrance_torches(wps, sites, clearings):
     return out
 
 
+def chord(wps, pos, lateral, length):
+    """(position, rotation) of a root at `lateral` beside path position `pos` whose local +z runs
+    straight to the point `length` units away at the same lateral further on: a loop that leaves
+    and rejoins the road's edge (a secret's) meets it at both ends even where the road bends."""
+    start = at(wps, pos, lateral)
+    end, step = pos, 0.005
+    while end < len(wps) - 1 and math.dist(at(wps, end, lateral), start) < length:
+        end += step
+    e = at(wps, end, lateral)
+    return start, [0, round(yaw_of((e[0] - start[0], e[2] - start[2])), 2), 0]
+
+
+def stall(wps, name, pos, side, lateral=5.8):
+    """merchant/Merchant beside the road (side +1 right, -1 left), facing it from the walkable
+    strip's edge: its trigger reaches past the road's centre line, so a party walking the road
+    opens it whichever side its followers keep, and its three landings lie on the road. Give it
+    a pocket (pos, side * (lateral + 1), 4) so no prop stands in the stall."""
+    r = side_of(heading(wps, pos))
+    return {"template": "merchant/Merchant", "name": name, "position": at(wps, pos, side * lateral),
+            "rotation": [0, round(yaw_of((-side * r[0], -side * r[1])), 2), 0]}
+
+
+def dead_end(wps, template, name, pos, side, lateral=4.6):
+    """A secret whose way runs along its local +z (secrets/ChestSecret, MerchantSecret) leading
+    straight away from the road's edge, its way in just inside the walkable strip and clear of a
+    party walking the road. Keep props off it with a gap (pos, side * (lateral + 8), 9.5)."""
+    r = side_of(heading(wps, pos))
+    return {"template": template, "name": name, "position": at(wps, pos, side * lateral),
+            "rotation": [0, round(yaw_of((side * r[0], side * r[1])), 2), 0]}
+
+
 def marker(name, wps, pos, lateral=0.0):
     return {"name": name, "position": at(wps, pos, lateral), "rotation": [0, round(yaw_of(heading(wps, pos)), 2), 0]}
 
@@ -300,15 +331,21 @@ def wave_spots(count, radius=6.0):
 
 def arena(name, wps, pos, waves, ends_level, hp=None):
     """An instance of arenas/Arena at the clearing, its waves brought as a child of the instance;
-    `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer)."""
+    `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer). An
+    enemy is (template, short name) or (template, short name, overrides of its own), as a golem
+    that hurls ice instead of rock."""
     fight = {"name": "Fight", "children": []}
     for w, enemies in enumerate(waves):
         wave = {"name": f"Wave{w + 1}", "children": []}
-        for e, ((template, short), (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies)))):
+        for e, (kind, (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies)))):
+            template, short = kind[0], kind[1]
             enemy = {"template": template, "name": f"{name} {short}{w + 1}{chr(65 + e)}",
                      "position": [x, 0, z], "rotation": [0, 180, 0]}
+            overrides = list(kind[2]) if len(kind) > 2 else []
             if hp is not None:
-                enemy["overrides"] = [{"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": hp}}]}]
+                overrides.append({"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": hp}}]})
+            if overrides:
+                enemy["overrides"] = overrides
             wave["children"].append(enemy)
         fight["children"].append(wave)
     m = marker(name, wps, pos)
@@ -466,19 +503,25 @@ def build(level, old_scene):
         pos, lateral = level["hero_spot"]
         p = at(wps, pos, lateral)
         pockets.append(((p[0], p[2]), 4.5))
+    # More walkable pockets beside the road (a merchant's stall and its landings) and, for the
+    # secrets' own trails, room kept free of props: (path position, lateral, radius) each.
+    more = [((at(wps, pos, lat)[0], at(wps, pos, lat)[2]), radius) for pos, lat, radius in level.get("pockets", [])]
+    gaps = [((at(wps, pos, lat)[0], at(wps, pos, lat)[2]), radius) for pos, lat, radius in level.get("gaps", [])]
     xs = [w[0] for w in wps]
     zs = [w[2] for w in wps]
     centre = (round((min(xs) + max(xs)) / 2, 1), round((min(zs) + max(zs)) / 2, 1))
     extent = max(max(xs) - min(xs), max(zs) - min(zs))
     size = round(extent + 400)
 
-    objects = ground(centre, size, extent, look["ground"]) + [road(look), walkable(wps, clearings + pockets)]
+    objects = ground(centre, size, extent, look["ground"]) + [road(look), walkable(wps, clearings + pockets + more)]
     for i, (c, radius) in enumerate(clearings):
         objects.append(clearing_disc(f"Clearing{i + 1}", c, radius, look["clearing"]))
     for i, (c, radius) in enumerate(pockets):
         objects.append(clearing_disc("HeroSpotPocket", c, radius, look["clearing"]))
+    for i, (c, radius) in enumerate(more):
+        objects.append(clearing_disc(f"Clearing Pocket{i + 1}", c, radius, look["clearing"]))
     palette = PALETTES[level["place"]]
-    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets, rng, palette)
+    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets + more + gaps, rng, palette)
                     + far_props(wps, clearings, random.Random(level["name"] + " far"), palette)
                     + entrance_torches(wps, sites, clearings)})
     for i, a in enumerate(level["arenas"]):
@@ -512,7 +555,10 @@ def build(level, old_scene):
             {"type": "DifficultyManager", "fields": {"look": {"template": f"looks/{level['place']}"}}}]},
         {"path": "SoundManager", "components": [{"type": "SoundManager", "fields": {
             "ambientSound": f"{level['place']}Ambient", "arenaSound": f"{level['place']}Arena"}}]}]})
-    objects.append({"template": "level/Party"})
+    party = {"template": "level/Party"}
+    if "party" in level:  # the Easy round's starting heroes (the other rounds start with all four)
+        party["overrides"] = [{"path": "", "components": [{"type": "PlayerManager", "fields": {"startingHeroes": level["party"]}}]}]
+    objects.append(party)
     return {"name": level["name"], "objects": objects}
 
 
