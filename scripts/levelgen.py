@@ -332,8 +332,8 @@ def wave_spots(count, radius=6.0):
 def arena(name, wps, pos, waves, ends_level, hp=None):
     """An instance of arenas/Arena at the clearing, its waves brought as a child of the instance;
     `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer). An
-    enemy is (template, short name) or (template, short name, overrides of its own), as a golem
-    that hurls ice instead of rock."""
+    enemy is (template, short name), (template, short name, hp) with a health of its own, or
+    (template, short name, [overrides]) with overrides of its own (a golem that hurls ice)."""
     fight = {"name": "Fight", "children": []}
     for w, enemies in enumerate(waves):
         wave = {"name": f"Wave{w + 1}", "children": []}
@@ -341,9 +341,11 @@ def arena(name, wps, pos, waves, ends_level, hp=None):
             template, short = kind[0], kind[1]
             enemy = {"template": template, "name": f"{name} {short}{w + 1}{chr(65 + e)}",
                      "position": [x, 0, z], "rotation": [0, 180, 0]}
-            overrides = list(kind[2]) if len(kind) > 2 else []
-            if hp is not None:
-                overrides.append({"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": hp}}]})
+            own = kind[2] if len(kind) > 2 else None
+            overrides = list(own) if isinstance(own, list) else []
+            health = own if isinstance(own, (int, float)) else hp
+            if health is not None:
+                overrides.append({"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": health}}]})
             if overrides:
                 enemy["overrides"] = overrides
             wave["children"].append(enemy)

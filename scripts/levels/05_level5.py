@@ -5,7 +5,7 @@ FOREST = {"ground": "#3F6B35", "verge": "#7C7447", "road": "#A88E62", "clearing"
 
 # The centaurs met in pairs are a little softer than the authored one (20 health), so a party of
 # three that keeps its healing wins them on Easy with a hero or two lost at worst.
-PAIRED_CENTAUR = (CENTAUR[0], CENTAUR[1], [{"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": 14}}]}])
+PAIRED_CENTAUR = (CENTAUR[0], CENTAUR[1], 14)
 
 ROAD = [(0, 0, -8), (0, 0, 10), (0, 0, 30), (-8, 0, 50), (-14, 0, 72), (-10, 0, 94), (-2, 0, 112), (2, 0, 130),
         (2, 0, 150), (-4, 0, 170), (-12, 0, 190), (-14, 0, 212), (-8, 0, 232), (-6, 0, 250)]

@@ -25,7 +25,7 @@ ARENA_SCORPION = (SCORPION[0], SCORPION[1], [
 
 ROAD = [(0, 0, -8), (0, 0, 10), (4, 0, 30), (14, 0, 48), (20, 0, 70), (16, 0, 92), (6, 0, 110), (2, 0, 130),
         (6, 0, 150), (16, 0, 170), (20, 0, 192), (16, 0, 214), (10, 0, 234), (8, 0, 252)]
-MERCHANT_AT, MERCHANT_SIDE = 5.4, 1     # between the first two arenas, on the road's right
+MERCHANT_AT, MERCHANT_SIDE = 5.5, -1    # between the first two arenas, past the hero spot on the same side
 SECRET_AT = 2.2                         # the chest's dead end, off the road's left
 
 
@@ -46,7 +46,7 @@ LEVEL = {
     "zones": None, "hints": [],
     "patrols": [],
     # A Ranger for the first chest's gold: a party of two is worn down by the slow and the poison.
-    "hero_spot": (4.6, -8.0), "hero_spot_type": "Ranger",
+    "hero_spot": (4.95, -8.0), "hero_spot_type": "Ranger",
     "pockets": [(MERCHANT_AT, MERCHANT_SIDE * 6.8, 4.0)],
     "gaps": [(SECRET_AT, -12.0, 9.5)],
     "extra": extra,
