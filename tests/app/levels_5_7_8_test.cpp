@@ -10,7 +10,11 @@
 #include "economy/loot/MerchantController.h"
 #include "flow/LevelEvents.h"
 #include "flow/ProgressData.h"
+#include "course/track/LevelTrackManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavigationWorld.h"
 #include "platform/store/Prefs.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -71,6 +77,38 @@ struct LevelsFiveSevenEight : ::testing::Test {
         testing::internal::GetCapturedStdout();
         std::ifstream in(*o.eventsFile);
         for (std::string line; std::getline(in, line);) trace.push_back(nlohmann::json::parse(line));
+    }
+    /// Loads build index `scene` and runs its first frame, nobody at the pointer.
+    void Open(int scene) {
+        session = std::make_unique<GameSession>();
+        Options o;
+        o.headless = true;
+        o.contentDir = BR_CONTENT_DIR;
+        o.dataDir = dir / "data";
+        o.scene = scene;
+        std::ostringstream err;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(session->Start(o, err)) << err.str();
+        session->world().Step(kDt);
+        testing::internal::GetCapturedStdout();
+    }
+    /// A complete walk on the level's walkable ground from the start of its road to within a unit
+    /// of `local`, a point in the space of the object `name` (a spot's pad is two units across).
+    void ExpectReachable(const std::string& name, const glm::vec3& local) const {
+        World& world = session->world();
+        const auto* nav = world.service<NavigationWorld>();
+        const auto* track = game::LevelTrackManager::instance(world);
+        ASSERT_TRUE(nav && nav->hasMesh() && track && track->path.get());
+        GameObject* object = world.Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        const glm::vec3 to = object->transform().TransformPoint(local);
+        std::vector<glm::vec3> corners;
+        bool complete = false;
+        ASSERT_TRUE(nav->CalculatePath(track->path->EvaluatePosition(0.2f), to, corners, &complete))
+            << name << " at " << to.x << "," << to.z;
+        EXPECT_TRUE(complete) << name << ": (" << local.x << ", " << local.z << ") is walled off from the road";
+        ASSERT_FALSE(corners.empty());
+        EXPECT_LT(glm::distance(corners.back(), to), 1.0f) << name;
     }
     std::vector<nlohmann::json> Lines(const std::string& type) const {
         std::vector<nlohmann::json> out;
@@ -162,6 +200,27 @@ TEST_F(LevelsFiveSevenEight, LevelEightIsWonAgainstAllFiveKindsPastTwoStalls) {
     ExpectStallOpened("Merchant2");
     ExpectSecretUntouched("Snowdrift");
     ExpectSecretUntouched("Ridge");
+}
+
+// What stands off the road can be walked to from it: each secret's way to its end (the chest of a
+// dead end, the far side of a loop and its stall), each stall's three landings, each hero spot.
+TEST_F(LevelsFiveSevenEight, WhatStandsOffTheRoadIsWalkableFromIt) {
+    const glm::vec3 landings[] = {{-3.2f, 0, 4.2f}, {0, 0, 5.0f}, {3.2f, 0, 4.2f}};
+    const std::vector<std::pair<int, std::vector<std::pair<std::string, glm::vec3>>>> levels = {
+        {7, {{"Hollow", {6.5f, 0, 12.0f}}, {"Hollow", {0, 0, 24.0f}}, {"HeroSpot", {0, 0, 0}}}},
+        {9, {{"Dune", {0, 0, 14.0f}}, {"HeroSpot", {0, 0, 0}}}},
+        {10, {{"Snowdrift", {0, 0, 14.0f}}, {"Ridge", {6.5f, 0, 12.0f}}, {"HeroSpot", {0, 0, 0}}}},
+    };
+    for (const auto& [scene, places] : levels) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        Open(scene);
+        for (const auto& [name, local] : places) ExpectReachable(name, local);
+        for (const char* stall : {"Merchant", "Merchant2"}) {
+            if (!session->world().Find(stall)) continue;
+            for (const glm::vec3& l : landings) ExpectReachable(stall, l);
+        }
+        session.reset();
+    }
 }
 
 } // namespace
