@@ -10,7 +10,10 @@ Each level (a LEVEL dict in scripts/levels/NN_name.py) is a list of road waypoin
 along the road (path positions: n is waypoint n, n + 0.5 halfway to the next) where arenas, the
 hero spot, spots, coins, patrols and hints go; its "place" (Meadow, Forest, Desert, Snow) picks
 its look, its music and what its scenery is made of; an "extra(wps, level)" function adds what
-only that level has.
+only that level has. Optional keys: "party" (the Easy round's starting heroes), "pools" (recipes
+beyond the level base's), "pockets" (walkable discs beside the road, (pos, lateral, radius)),
+"gaps" (room in the bounding rows for a side path); an arena may set "hp", "enemy_loot" and
+"chest_loot" (LootController fields) and "spread" (how far from its middle the waves stand).
 From that it builds, with the same uniform Catmull-Rom curve the camera's track uses:
 
 - the track's waypoints (the LevelBase's Track), so the camera follows this very road;
@@ -329,23 +332,26 @@ def wave_spots(count, radius=6.0):
     return out
 
 
-def arena(name, wps, pos, waves, ends_level, hp=None):
+def arena(name, wps, pos, waves, ends_level, hp=None, enemy_loot=None, chest_loot=None, spread=6.0):
     """An instance of arenas/Arena at the clearing, its waves brought as a child of the instance;
-    `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer). An
+    `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer), and
+    `enemy_loot` / `chest_loot` (LootController fields) what its enemies and its chest drop;
+    `spread` is how far from the middle the waves stand (their home, should they wander off). An
     enemy is (template, short name), (template, short name, hp) with a health of its own, or
     (template, short name, [overrides]) with overrides of its own (a golem that hurls ice)."""
     fight = {"name": "Fight", "children": []}
     for w, enemies in enumerate(waves):
         wave = {"name": f"Wave{w + 1}", "children": []}
-        for e, (kind, (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies)))):
+        for e, (kind, (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies), spread))):
             template, short = kind[0], kind[1]
             enemy = {"template": template, "name": f"{name} {short}{w + 1}{chr(65 + e)}",
                      "position": [x, 0, z], "rotation": [0, 180, 0]}
             own = kind[2] if len(kind) > 2 else None
-            overrides = list(own) if isinstance(own, list) else []
             health = own if isinstance(own, (int, float)) else hp
-            if health is not None:
-                overrides.append({"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": health}}]})
+            changed = ([{"type": "UnitCore", "fields": {"maxHP": health}}] if health is not None else []) + \
+                ([{"type": "LootController", "fields": enemy_loot}] if enemy_loot else [])
+            overrides = ([{"path": "", "components": changed}] if changed else []) + \
+                (list(own) if isinstance(own, list) else [])
             if overrides:
                 enemy["overrides"] = overrides
             wave["children"].append(enemy)
@@ -354,9 +360,11 @@ def arena(name, wps, pos, waves, ends_level, hp=None):
     fields = {"waveParent": f"{name}/Fight"}
     if not ends_level:
         fields["endsLevel"] = False
+    overrides = [{"path": "", "components": [{"type": "ArenaController", "fields": fields}]}]
+    if chest_loot:
+        overrides.append({"path": "Chest", "components": [{"type": "LootController", "fields": chest_loot}]})
     return {"template": "arenas/Arena", "name": name, "position": m["position"], "rotation": m["rotation"],
-            "overrides": [{"path": "", "components": [{"type": "ArenaController", "fields": fields}]}],
-            "children": [fight]}
+            "overrides": overrides, "children": [fight]}
 
 
 def hero_spot(wps, pos, lateral, hero):
@@ -505,30 +513,36 @@ def build(level, old_scene):
         pos, lateral = level["hero_spot"]
         p = at(wps, pos, lateral)
         pockets.append(((p[0], p[2]), 4.5))
-    # More walkable pockets beside the road (a merchant's stall and its landings) and, for the
-    # secrets' own trails, room kept free of props: (path position, lateral, radius) each.
-    more = [((at(wps, pos, lat)[0], at(wps, pos, lat)[2]), radius) for pos, lat, radius in level.get("pockets", [])]
-    gaps = [((at(wps, pos, lat)[0], at(wps, pos, lat)[2]), radius) for pos, lat, radius in level.get("gaps", [])]
+    # Walkable room off the road for what stands beside it (a merchant's stall and its spots).
+    side_pockets = []
+    for pos, lateral, radius in level.get("pockets", []):
+        p = at(wps, pos, lateral)
+        side_pockets.append(((p[0], p[2]), radius))
+    pockets += side_pockets
+    # Room in the bounding rows where a side path leaves the road (a secret's trail), no disc.
+    gaps = [((p[0], p[2]), radius) for p, radius in
+            ((at(wps, pos, lateral), radius) for pos, lateral, radius in level.get("gaps", []))]
     xs = [w[0] for w in wps]
     zs = [w[2] for w in wps]
     centre = (round((min(xs) + max(xs)) / 2, 1), round((min(zs) + max(zs)) / 2, 1))
     extent = max(max(xs) - min(xs), max(zs) - min(zs))
     size = round(extent + 400)
 
-    objects = ground(centre, size, extent, look["ground"]) + [road(look), walkable(wps, clearings + pockets + more)]
+    objects = ground(centre, size, extent, look["ground"]) + [road(look), walkable(wps, clearings + pockets)]
     for i, (c, radius) in enumerate(clearings):
         objects.append(clearing_disc(f"Clearing{i + 1}", c, radius, look["clearing"]))
     for i, (c, radius) in enumerate(pockets):
-        objects.append(clearing_disc("HeroSpotPocket", c, radius, look["clearing"]))
-    for i, (c, radius) in enumerate(more):
-        objects.append(clearing_disc(f"Clearing Pocket{i + 1}", c, radius, look["clearing"]))
+        objects.append(clearing_disc("HeroSpotPocket" if (c, radius) not in side_pockets else f"Pocket{i + 1}",
+                                     c, radius, look["clearing"]))
     palette = PALETTES[level["place"]]
-    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets + more + gaps, rng, palette)
+    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets + gaps, rng, palette)
                     + far_props(wps, clearings, random.Random(level["name"] + " far"), palette)
                     + entrance_torches(wps, sites, clearings)})
     for i, a in enumerate(level["arenas"]):
         last = i == len(level["arenas"]) - 1
-        objects.append(arena(f"Arena{i + 1}", wps, a["at"], a["waves"], ends_level=last, hp=a.get("hp")))
+        objects.append(arena(f"Arena{i + 1}", wps, a["at"], a["waves"], ends_level=last, hp=a.get("hp"),
+                             enemy_loot=a.get("enemy_loot"), chest_loot=a.get("chest_loot"),
+                             spread=a.get("spread", 6.0)))
     if level["hero_spot"]:
         objects.append(hero_spot(wps, *level["hero_spot"], level["hero_spot_type"]))
     for template, name, pos, lateral in level.get("spots", []):
@@ -549,17 +563,27 @@ def build(level, old_scene):
     # The scenery takes the round's look (templates/looks/<place>) on its first frame; units,
     # spots and arenas keep their own colours.
     for o in objects:
-        if o.get("name") in ("Ground", "Horizon", "Road", "Props") or o.get("name", "").startswith(("Clearing", "HeroSpotPocket")):
+        if o.get("name") in ("Ground", "Horizon", "Road", "Props") or o.get("name", "").startswith(("Clearing", "HeroSpotPocket", "Pocket")):
             o.setdefault("components", []).append({"type": "MaterialOverrider"})
-    objects.append({"template": "level/LevelBase", "overrides": [
+    base_overrides = []
+    if level.get("pools"):
+        # Pools beyond the level base's own (the hero upgrades a level's loot drops, say).
+        base = json.loads((CONTENT / "templates" / "level" / "LevelBase.json").read_text())
+        manager = next(c for c in base["children"] if c.get("name") == "PoolingManager")
+        recipes = manager["components"][0]["fields"]["poolRecipes"] + level["pools"]
+        base_overrides.append({"path": "PoolingManager", "components": [
+            {"type": "PoolingManager", "fields": {"poolRecipes": recipes}}]})
+    objects.append({"template": "level/LevelBase", "overrides": base_overrides + [
         {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [list(w) for w in wps]}}]},
         {"path": "DifficultyManager", "components": [
             {"type": "DifficultyManager", "fields": {"look": {"template": f"looks/{level['place']}"}}}]},
         {"path": "SoundManager", "components": [{"type": "SoundManager", "fields": {
             "ambientSound": f"{level['place']}Ambient", "arenaSound": f"{level['place']}Arena"}}]}]})
     party = {"template": "level/Party"}
-    if "party" in level:  # the Easy round's starting heroes (the other rounds start with all four)
-        party["overrides"] = [{"path": "", "components": [{"type": "PlayerManager", "fields": {"startingHeroes": level["party"]}}]}]
+    if level.get("party"):
+        # The Easy round's starting heroes (the other rounds start with all four).
+        party["overrides"] = [{"path": "", "components": [
+            {"type": "PlayerManager", "fields": {"startingHeroes": level["party"]}}]}]
     objects.append(party)
     return {"name": level["name"], "objects": objects}
 

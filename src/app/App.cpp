@@ -131,6 +131,7 @@ int RunHeadless(Options o, const std::string& note = {}) {
     RecordWriter writer;
     std::unique_ptr<StateHasher> hasher;
     RoadPlayer::Options play;
+    play.secrets = o.botSecrets;
     if (o.recordFile) {
         std::string error;
         if (!writer.Open(*o.recordFile, error)) {

@@ -260,6 +260,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, const std::file
                  "in the window it plays in real time (or into a --screenshot). Ends after "
                  "the level with a result line; exit 0 won, 3 stuck (10 s of game time without progress), "
                  "4 lost, 5 unfinished at the time limit of 1200 s (default: off)");
+    cli.add_flag("--bot-secrets", o.botSecrets,
+                 "With --bot: walk into each secret path passed, take its chest or its merchant's spots "
+                 "and walk back out or on (default: off)")
+        ->needs("--bot");
     std::string difficulty;
     cli.add_option("--difficulty", difficulty,
                    "Play on easy, medium or hard (stored in the settings, as the menu does; default: the stored one)")

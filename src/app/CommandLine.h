@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> playSound; ///< --play-sound NAME: play (or, headless, render) one sound and exit
     bool progress = false;                ///< print a progress line each second of game time
     bool bot = false;                     ///< the road player steers (headless runs)
+    bool botSecrets = false;              ///< --bot-secrets: the road player takes the secret paths
     std::optional<std::filesystem::path> recordFile;  ///< --record: the bot run's input and state hashes
     std::optional<std::filesystem::path> replayFile;  ///< --replay: a recording played back, checked
     /// --difficulty: stored before the first scene loads (0 Easy, 1 Medium, 2 Hard); unset keeps

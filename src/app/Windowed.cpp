@@ -33,7 +33,9 @@ int RunWindowed(const Options& o, std::ostream& err) {
     // The road player in the window, for watching it play or picturing its game: it steers the
     // scripted pointer the session put in place of the mouse. The front end asks after every frame
     // whether to stop, which is when the watch looks and the player decides for the next frame.
-    RoadPlayer bot(world, session.pointer(), RoadPlayer::Options{});
+    RoadPlayer::Options play;
+    play.secrets = o.botSecrets;
+    RoadPlayer bot(world, session.pointer(), play);
     RunWatch watch(world);
     constexpr double kAfterEnd = 2.5; // as a headless bot run: the ending plays out
     bot.Step();

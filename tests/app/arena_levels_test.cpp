@@ -129,7 +129,8 @@ TEST_F(ArenaLevelsTest, APlayerWhoBuysTheRangerWinsLevelOneWithTheTutorialsGold)
     EXPECT_EQ(Lines("Wallet")[0]["gold"], gold) << "level 1 starts with the stored wallet";
 
     // The purchases: first the Ranger, who joins in the frame the spot is bought (the wallet pays
-    // 20), then the healing before the last arena (8) with the gold the first chests gave.
+    // 20), then the healing before the last arena (8) with the gold the first chests gave: the
+    // party is hurt by then, and the player pays for healing only when it is.
     const auto bought = Lines("Bought");
     ASSERT_EQ(bought.size(), 2u);
     EXPECT_EQ(bought[0]["spot"], "HeroSpot");

@@ -76,7 +76,18 @@ struct BotRunTest : ::testing::Test {
 // with the bot's finger down when it gives up), then the tutorial again, which must still be won —
 // a pointer left down by the last player turned the next one's first press into a stale drag.
 TEST_F(BotRunTest, ASoakPlaysLevelAfterLevelInOneProcessAndSaysItsMemoryEachMinute) {
-    const Run r = Main({"--soak", "5"});
+    // The shipped content, with level 2's road walled off a little after its start: the soak
+    // meets a stuck level wherever the shipped levels stand.
+    const fs::path content = CopyOfContent();
+    const fs::path scene = content / "scenes" / "Level2.json";
+    nlohmann::json level2 = nlohmann::json::parse(Slurp(scene));
+    level2["objects"].push_back({{"name", "Wall"},
+                                 {"position", {0.0, 0.0, 12.0}},
+                                 {"components",
+                                  {{{"type", "NavMeshObstacle"},
+                                    {"fields", {{"center", {0, 1, 0}}, {"size", {40, 2, 2}}}}}}}});
+    std::ofstream(scene) << level2.dump(1);
+    const Run r = Main({"--soak", "5", "--content", content.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> ends;
     int samples = 0;
@@ -237,10 +248,13 @@ TEST(BotOptions, AreReadAndTheirConflictsAreUsageErrors) {
     EXPECT_EQ(ok.options.difficulty, 2);
     EXPECT_EQ(*ok.options.recordFile, "/tmp/r.jsonl");
     EXPECT_FALSE(parse({"--bot"}).options.difficulty.has_value()) << "unset keeps the stored difficulty";
+    EXPECT_FALSE(ok.options.botSecrets) << "secrets are off unless asked for";
+    EXPECT_TRUE(parse({"--bot", "--bot-secrets"}).options.botSecrets);
     const fs::path existing = fs::path(BR_CONTENT_DIR) / "project.json";
     const std::vector<std::vector<const char*>> wrong = {
         {"--difficulty", "Nightmare"},
         {"--record", "/tmp/r.jsonl"},                       // recording needs the bot
+        {"--bot-secrets", "--headless"},                    // so does taking secrets
         {"--replay", existing.c_str(), "--bot"},            // a replay plays without it
         {"--replay", existing.c_str(), "--input", "/tmp/i"},
         {"--replay", "/no/such/recording.jsonl"},

@@ -4,17 +4,22 @@
 #include "arenas/ArenaEvents.h"
 #include "arenas/BossArena.h"
 #include "combat/HeavyRockPoolable.h"
+#include "combat/MeleeAttack.h"
 #include "combat/SkillshotPoolable.h"
 #include "course/CameraManager.h"
+#include "course/secrets/SecretPathCamController.h"
 #include "course/track/LevelTrackManager.h"
 #include "economy/CurrencyCanvasController.h"
 #include "economy/loot/BuyableController.h"
 #include "economy/loot/ChestController.h"
+#include "economy/loot/HealBuyable.h"
 #include "enemies/BossBrain.h"
+#include "enemies/CentaurBrain.h"
 #include "flow/GameManager.h"
 #include "heroes/HeroUnitCore.h"
 #include "heroes/JoystickManager.h"
 #include "heroes/PartyView.h"
+#include "heroes/PlayerManager.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/SmoothPath.h"
 #include "platform/core/GameObject.h"
@@ -26,6 +31,7 @@
 #include "units/SphereSensorPrimitive.h"
 #include "units/UnitSensor.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace br::app {
@@ -52,10 +58,36 @@ constexpr float kDodgeMargin = 2.0f;
 constexpr float kFormationShare = 0.5f;
 /// Frames between two looks round for buyable spots: a quarter of a second at 60 a second.
 constexpr std::uint64_t kSpotLookEvery = 15;
+/// Seconds a spot may be walked at without getting nearer before it is left for good: one behind
+/// a wall (a stall's orb may land beyond a path's edge) would hold the party there for ever.
+constexpr double kSpotGiveUp = 3.0;
+/// How much nearer (world units) counts as getting nearer to a spot.
+constexpr float kSpotGain = 0.25f;
 /// How far from a boss's centre the leader stands to fight: the warrior's sword reaches its stone.
 constexpr float kBossReach = 2.9f;
 
+/// A troll's club swings the moment its countdown runs out with a hero in reach: this much
+/// before, in seconds, the leader steps out (a warrior needs about that to get clear). A retry
+/// after a miss is 0.1 s away, so a troll whose club is ready is kept clear of, the leader walking
+/// ahead of it, until the shooters have killed it.
+constexpr float kClubWarning = 0.7f;
+/// How near a secret's way in (world units) the leader must pass for it to be taken.
+constexpr float kSecretReach = 8.0f;
+/// Path positions ahead of the leader it walks towards along a secret's path (shorter segments
+/// than the road's, so a longer look).
+constexpr float kSecretLookAhead = 0.6f;
+/// Seconds it stands at a dead end: the merchant's orbs land and show their spots 1.4 s after its
+/// stall opens, and a chest opens at the touch (the wait ends as soon as it is open).
+constexpr double kSecretEndWait = 2.5;
+/// Seconds without gaining ground along a secret's path after which it is given up (its way
+/// blocked, its end out of reach): the road comes first, and the run watch calls 10 s without
+/// progress stuck.
+constexpr double kSecretGiveUp = 5.0;
+/// Path positions the leader must gain along a secret's path to count as walking it.
+constexpr float kSecretGain = 0.05f;
+
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+
 
 } // namespace
 
@@ -154,7 +186,200 @@ bool RoadPlayer::Dodge(const glm::vec3& leader, glm::vec3& goal) {
             }
         }
     }
+    return KeepClear(leader, goal);
+}
+
+bool RoadPlayer::OutOfSensor(const glm::vec3& leader, const game::UnitSensor* sensor, glm::vec3& goal) const {
+    if (!sensor) return false;
+    for (const auto* primitive : sensor->sensorPrimitives) {
+        const auto* sphere = dynamic_cast<const game::SphereSensorPrimitive*>(primitive);
+        if (sphere && OutOf(leader, sphere->transform().position(), sphere->size, goal)) return true;
+    }
     return false;
+}
+
+bool RoadPlayer::KeepClear(const glm::vec3& leader, glm::vec3& goal) {
+    // Kept clear of, a heavy hitter is left to the heroes who shoot: a party of swords only would
+    // walk away from every blow and never land one of its own.
+    if (!Shooters()) return false;
+    // Waves come and die, patrols wait by the road: a look round as often as for the spots.
+    const std::uint64_t frame = world_.time().frameCount;
+    if (!hittersLooked_ || frame >= hittersLookedAt_ + kSpotLookEvery) {
+        std::vector<game::CentaurBrain*> centaurs;
+        world_.FindObjectsOfType(centaurs);
+        centaurs_.assign(centaurs.begin(), centaurs.end());
+        std::vector<game::MeleeAttack*> clubs;
+        world_.FindObjectsOfType(clubs);
+        clubs_.clear();
+        for (game::MeleeAttack* club : clubs) {
+            // The heroes swing no club; the scorpion's sting is light and quick, not worth a step.
+            const auto* brain = club->gameObject().GetComponent<game::EnemyBrain>();
+            if (brain && brain->enemyType == game::EnemyBrain::EnemyType::Troll) clubs_.emplace_back(club);
+        }
+        hittersLookedAt_ = frame;
+        hittersLooked_ = true;
+    }
+    // A sweep or a stomp, once chosen, lands where its sensor is: the centaur stands still for it.
+    for (const Ref<game::CentaurBrain>& ref : centaurs_) {
+        const game::CentaurBrain* centaur = ref.get();
+        if (!centaur || !centaur->isActiveAndEnabled() || !centaur->attacking) continue;
+        if (OutOfSensor(leader, centaur->sweepSensor.get(), goal) || OutOfSensor(leader, centaur->stompSensor.get(), goal))
+            return true;
+    }
+    for (const Ref<game::MeleeAttack>& ref : clubs_) {
+        const game::MeleeAttack* club = ref.get();
+        if (!club || !club->isActiveAndEnabled() || club->block) continue;
+        const float left = club->currentCooldown();
+        if (left > 0.0f && left <= kClubWarning && OutOfSensor(leader, club->attackSensor.get(), goal)) return true;
+    }
+    return false;
+}
+
+bool RoadPlayer::Shooters() const {
+    const auto* party = game::PlayerManager::instance(world_);
+    if (!party) return false;
+    for (const Ref<game::HeroUnitCore>& ref : party->party) {
+        const game::HeroUnitCore* hero = ref.get();
+        if (hero && hero->heroType != game::HeroUnitCore::HeroType::Warrior) return true;
+    }
+    return false;
+}
+
+bool RoadPlayer::Hurt() const {
+    const auto* party = game::PlayerManager::instance(world_);
+    if (!party) return false;
+    float health = 0.0f, most = 0.0f;
+    for (const Ref<game::HeroUnitCore>& ref : party->party) {
+        const game::HeroUnitCore* hero = ref.get();
+        if (!hero || hero->maxHP <= 0.0f) continue;
+        if (hero->currentHP < kHurtHero * hero->maxHP) return true;
+        health += std::max(hero->currentHP, 0.0f);
+        most += hero->maxHP;
+    }
+    return most > 0.0f && health < kHurtParty * most;
+}
+
+bool RoadPlayer::Reachable(const Ref<game::BuyableController>& spot, float distance) {
+    const double now = world_.time().time;
+    if (buyingAt_.get() != spot.get()) {
+        buyingAt_ = spot;
+        buyNearest_ = distance;
+        buyNearestAt_ = now;
+        return true;
+    }
+    if (distance < buyNearest_ - kSpotGain) {
+        buyNearest_ = distance;
+        buyNearestAt_ = now;
+    }
+    if (now <= buyNearestAt_ + kSpotGiveUp) return true;
+    unreachable_.push_back(buyingAt_);
+    buyingAt_ = {};
+    return false;
+}
+
+bool RoadPlayer::Secret(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
+    if (!options_.secrets) return false;
+    if (!secretsFound_) {
+        // A scene's secrets are there from its start, as its boss clearings are.
+        world_.FindObjectsOfType(secrets_, true);
+        secretsFound_ = true;
+    }
+    const auto taken = [this](const game::SecretPathCamController* s) {
+        return std::find(taken_.begin(), taken_.end(), s) != taken_.end();
+    };
+    if (!secret_) {
+        for (game::SecretPathCamController* s : secrets_) {
+            const SmoothPath* path = s->path.get();
+            if (!path || taken(s) || !s->isActiveAndEnabled()) continue;
+            // A loop may be met from either end (a special secret counts as what its end says);
+            // a dead end has one way in. Authored as a shortcut means a loop, whatever it becomes.
+            const bool loop = s->secretType == game::SecretType::Shortcut;
+            const float last = path->StandardizePosition(1.0e9f);
+            const float fromStart = glm::length(Flat(path->EvaluatePosition(0.0f) - leader));
+            const float fromEnd = loop ? glm::length(Flat(path->EvaluatePosition(last) - leader)) : 1.0e9f;
+            if (std::min(fromStart, fromEnd) >= kSecretReach) continue;
+            secret_ = s;
+            secretLoop_ = loop;
+            secretWay_ = fromStart <= fromEnd ? 1.0f : -1.0f;
+            secretBack_ = false;
+            secretEndAt_ = -1.0;
+            secretGained_ = -1.0f;
+            secretGainedAt_ = world_.time().time;
+            break;
+        }
+        if (!secret_) return false;
+    }
+    const SmoothPath* path = secret_->path.get();
+    const double now = world_.time().time;
+    if (path && now > secretGainedAt_ + kSecretGiveUp && !secretBack_ && !secretLoop_) {
+        // A dead end whose end is out of reach: back the way it came, through the way in, so that
+        // the path knows the party has left it.
+        secretBack_ = true;
+        secretEndAt_ = -1.0;
+        secretGained_ = -1.0f;
+        secretGainedAt_ = now;
+    }
+    if (!path || now > secretGainedAt_ + kSecretGiveUp) {
+        taken_.push_back(secret_);
+        secret_ = nullptr;
+        return false;
+    }
+    doing_ = "secret";
+    const float last = path->StandardizePosition(1.0e9f);
+    const float here = path->FindClosestPoint(leader, 0, -1, 10);
+    const float way = secretBack_ ? -secretWay_ : secretWay_;
+    const float target = way > 0.0f ? last : 0.0f;
+    const float gained = way > 0.0f ? here : last - here;
+    if (gained > secretGained_ + kSecretGain) {
+        secretGained_ = gained;
+        secretGainedAt_ = now;
+    }
+    const bool atEnd = std::abs(here - target) < 0.05f && glm::length(Flat(path->EvaluatePosition(target) - leader)) < kArrived;
+    if (atEnd && (secretLoop_ || secretBack_)) {
+        // Through a loop or back at the way in: step off the path onto the road, where the trigger
+        // it crosses gives the track back to the main road.
+        const auto* track = game::LevelTrackManager::instance(world_);
+        const SmoothPath* road = track ? track->path.get() : nullptr;
+        if (!secret_->isActive || !road) {
+            taken_.push_back(secret_);
+            secret_ = nullptr;
+            return false;
+        }
+        goal = road->EvaluatePosition(road->FindClosestPoint(leader, 0, -1, 10));
+        if (glm::length(Flat(goal - leader)) < kArrived) {
+            // On the road and the path still thinks the party is on it: nothing more to walk.
+            taken_.push_back(secret_);
+            secret_ = nullptr;
+            return false;
+        }
+        return true;
+    }
+    if (atEnd || secretEndAt_ >= 0.0) {
+        // The dead end: the chest is touched open, a merchant's stall opens as the party arrives and
+        // its spots are bought before this is asked (buy comes first).
+        if (secretEndAt_ < 0.0) {
+            // Standing to wait is no loss of way; a chest not reached by then is given up.
+            secretEndAt_ = now;
+            secretGainedAt_ = now + kSecretEndWait;
+        }
+        const auto* chest = secret_->gameObject().GetComponentInChildren<game::ChestController>(true);
+        if (chest && !chest->triggered) {
+            goal = chest->transform().position();
+            return true;
+        }
+        if (!chest && now < secretEndAt_ + kSecretEndWait) {
+            stand = true;
+            goal = leader;
+            return true;
+        }
+        secretBack_ = true;
+        secretEndAt_ = -1.0;
+        secretGained_ = -1.0f; // the way back gains from the far end
+        secretGainedAt_ = now;
+    }
+    const float backWay = secretBack_ ? -secretWay_ : secretWay_;
+    goal = path->EvaluatePosition(path->StandardizePosition(here + backWay * kSecretLookAhead));
+    return true;
 }
 
 bool RoadPlayer::BossFight(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
@@ -209,8 +434,9 @@ bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
             return true;
         }
     }
-    // A spot the wallet can pay for, near enough.
+    // A spot the wallet can pay for, near enough; healing only for a hurt party.
     if (options_.buy) {
+        const bool hurt = Hurt();
         const auto* wallet = game::CurrencyCanvasController::instance(world_);
         const std::uint64_t frame = world_.time().frameCount;
         if (!spotsLooked_ || frame >= spotsLookedAt_ + kSpotLookEvery) {
@@ -221,23 +447,31 @@ bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
             spotsLooked_ = true;
         }
         const game::BuyableController* best = nullptr;
+        const Ref<game::BuyableController>* bestRef = nullptr;
         float bestDistance = options_.reachToBuy;
+        const auto leftForGood = [this](const game::BuyableController* s) {
+            return std::any_of(unreachable_.begin(), unreachable_.end(),
+                               [s](const Ref<game::BuyableController>& u) { return u.get() == s; });
+        };
         for (const Ref<game::BuyableController>& ref : spots_) {
             const game::BuyableController* s = ref.get();
-            if (!s || !s->isActiveAndEnabled()) continue;
+            if (!s || !s->isActiveAndEnabled() || leftForGood(s)) continue;
+            if (!hurt && dynamic_cast<const game::HealBuyable*>(s)) continue;
             const float d = glm::length(Flat(s->transform().position() - leader));
             const bool affordable = wallet && wallet->CanSpend(s->cost, s->costType);
             if (affordable && d < bestDistance) {
                 best = s;
+                bestRef = &ref;
                 bestDistance = d;
             }
         }
-        if (best) {
+        if (best && Reachable(*bestRef, bestDistance)) {
             doing_ = "buy";
             goal = best->transform().position();
             return true;
         }
     }
+    if (Secret(leader, goal, stand)) return true;
     // On along the road.
     auto* track = game::LevelTrackManager::instance(world_);
     const SmoothPath* road = track ? track->path.get() : nullptr;

@@ -3,6 +3,7 @@
 #include "arenas/ArenaEvents.h"
 #include "arenas/BaseArena.h"
 #include "platform/core/GameObject.h"
+#include "course/secrets/SecretEvents.h"
 #include "course/track/LevelTrackManager.h"
 #include "economy/CurrencyCanvasController.h"
 #include "economy/loot/LootEvents.h"
@@ -75,6 +76,11 @@ RunWatch::RunWatch(World& world, double stuckAfter) : world_(world), stuckAfter_
             wave_ = wave + 1;  // announced from 0
             Progressed();
         });
+    }
+    if (auto* secrets = world_.service<game::SecretEvents>()) {
+        // A secret path leads off the road: walking it in and out gains no road, and is not stuck.
+        Listen(unsubscribe_, secrets->SecretEntered, [this](game::SecretPathCamController&, bool) { Progressed(); });
+        Listen(unsubscribe_, secrets->SecretLeft, [this](game::SecretPathCamController&, bool) { Progressed(); });
     }
     if (auto* loot = world_.service<game::LootEvents>()) {
         Listen(unsubscribe_, loot->Bought, [this](game::BuyableController&, game::CostType, int) {

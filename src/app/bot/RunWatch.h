@@ -6,8 +6,8 @@
 // It also says when a run is stuck: nothing has progressed for `stuckAfter` seconds of game time.
 // Progress is distance gained along the road (past the furthest point reached so far), damage
 // dealt to anything that is not a hero, an arena starting or ending, a wave starting, a purchase,
-// a chest opening, a level starting. A level that cannot be finished then stops as a failure
-// instead of running until the time limit.
+// a chest opening, a secret path entered or left, a level starting. A level that cannot be
+// finished then stops as a failure instead of running until the time limit.
 #include <functional>
 #include <string>
 #include <vector>
