@@ -43,13 +43,13 @@ LEVEL = {
     # that hit from afar (harpies, golems); the kinds come two or three at a time, never all five.
     "arenas": [{"at": 3.8, "waves": [[TROLL, CROWD_HARPY], [ARENA_SCORPION]]},
                {"at": 6.4, "waves": [[CROWD_HARPY, TROLL], [SNOW_CENTAUR]]},
-               {"at": 9.3, "waves": [[ARENA_SCORPION, TROLL], [CROWD_HARPY, CROWD_GOLEM, TROLL]]},
+               {"at": 9.3, "waves": [[ARENA_SCORPION, TROLL], [CROWD_HARPY, TROLL, CROWD_HARPY]]},
                {"at": 13.6, "waves": [[TROLL, CROWD_HARPY], [ARENA_SCORPION, CROWD_GOLEM], [SNOW_CENTAUR]]}],
     "spots": [("buyables/HealSpot", "HealSpot", 8.3, -3.0), ("buyables/HealSpot", "HealSpot2", 12.0, -3.0)],
     "coins": [(1.0, 1.8, 0.0), (2.5, 3.2, -1.5), (4.6, 5.0, 1.5), (7.6, 8.5, -1.2), (10.6, 11.5, 1.0),
               (12.3, 12.9, 0.0)],
     "zones": None, "hints": [],
-    "patrols": [("TrollPatrol1", [(11.0, -4.0, 1.5), (11.4, 4.0, 1.5)])],
+    "patrols": [],
     # A Lancer for the first chest's gold, before the first stall.
     "hero_spot": (4.8, -8.0), "hero_spot_type": "Lancer",
     "pockets": [(pos, side * 6.8, 4.0) for _, pos, side in MERCHANTS],
