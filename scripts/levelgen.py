@@ -284,6 +284,37 @@ def entrance_torches(wps, sites, clearings):
     return out
 
 
+def chord(wps, pos, lateral, length):
+    """(position, rotation) of a root at `lateral` beside path position `pos` whose local +z runs
+    straight to the point `length` units away at the same lateral further on: a loop that leaves
+    and rejoins the road's edge (a secret's) meets it at both ends even where the road bends."""
+    start = at(wps, pos, lateral)
+    end, step = pos, 0.005
+    while end < len(wps) - 1 and math.dist(at(wps, end, lateral), start) < length:
+        end += step
+    e = at(wps, end, lateral)
+    return start, [0, round(yaw_of((e[0] - start[0], e[2] - start[2])), 2), 0]
+
+
+def stall(wps, name, pos, side, lateral=5.8):
+    """merchant/Merchant beside the road (side +1 right, -1 left), facing it from the walkable
+    strip's edge: its trigger reaches past the road's centre line, so a party walking the road
+    opens it whichever side its followers keep, and its three landings lie on the road. Give it
+    a pocket (pos, side * (lateral + 1), 4) so no prop stands in the stall."""
+    r = side_of(heading(wps, pos))
+    return {"template": "merchant/Merchant", "name": name, "position": at(wps, pos, side * lateral),
+            "rotation": [0, round(yaw_of((-side * r[0], -side * r[1])), 2), 0]}
+
+
+def dead_end(wps, template, name, pos, side, lateral=4.6):
+    """A secret whose way runs along its local +z (secrets/ChestSecret, MerchantSecret) leading
+    straight away from the road's edge, its way in just inside the walkable strip and clear of a
+    party walking the road. Keep props off it with a gap (pos, side * (lateral + 8), 9.5)."""
+    r = side_of(heading(wps, pos))
+    return {"template": template, "name": name, "position": at(wps, pos, side * lateral),
+            "rotation": [0, round(yaw_of((side * r[0], side * r[1])), 2), 0]}
+
+
 def marker(name, wps, pos, lateral=0.0):
     return {"name": name, "position": at(wps, pos, lateral), "rotation": [0, round(yaw_of(heading(wps, pos)), 2), 0]}
 
@@ -305,17 +336,24 @@ def arena(name, wps, pos, waves, ends_level, hp=None, enemy_loot=None, chest_loo
     """An instance of arenas/Arena at the clearing, its waves brought as a child of the instance;
     `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer), and
     `enemy_loot` / `chest_loot` (LootController fields) what its enemies and its chest drop;
-    `spread` is how far from the middle the waves stand (their home, should they wander off)."""
+    `spread` is how far from the middle the waves stand (their home, should they wander off). An
+    enemy is (template, short name), (template, short name, hp) with a health of its own, or
+    (template, short name, [overrides]) with overrides of its own (a golem that hurls ice)."""
     fight = {"name": "Fight", "children": []}
     for w, enemies in enumerate(waves):
         wave = {"name": f"Wave{w + 1}", "children": []}
-        for e, ((template, short), (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies), spread))):
+        for e, (kind, (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies), spread))):
+            template, short = kind[0], kind[1]
             enemy = {"template": template, "name": f"{name} {short}{w + 1}{chr(65 + e)}",
                      "position": [x, 0, z], "rotation": [0, 180, 0]}
-            changed = ([{"type": "UnitCore", "fields": {"maxHP": hp}}] if hp is not None else []) + \
+            own = kind[2] if len(kind) > 2 else None
+            health = own if isinstance(own, (int, float)) else hp
+            changed = ([{"type": "UnitCore", "fields": {"maxHP": health}}] if health is not None else []) + \
                 ([{"type": "LootController", "fields": enemy_loot}] if enemy_loot else [])
-            if changed:
-                enemy["overrides"] = [{"path": "", "components": changed}]
+            overrides = ([{"path": "", "components": changed}] if changed else []) + \
+                (list(own) if isinstance(own, list) else [])
+            if overrides:
+                enemy["overrides"] = overrides
             wave["children"].append(enemy)
         fight["children"].append(wave)
     m = marker(name, wps, pos)
