@@ -135,15 +135,16 @@ def renderer(mesh, color):
     return {"type": "Renderer", "fields": {"kind": "Mesh", "mesh": mesh, "color": color}}
 
 
-def ground(center, size, extent, color):
-    """The plate units stand on (a collider only) and the picture of the ground to the horizon."""
+def ground(center, size, extent, color, horizon_y=0):
+    """The plate units stand on (a collider only) and the picture of the ground to the horizon,
+    `horizon_y` below the plate's top where something of the level's own (a river) must show over it."""
     plate = {
         "name": "Ground", "layer": "Ground",
         "position": [center[0], -0.5, center[1]], "scale": [size, 1, size],
         "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}],
     }
     horizon = {
-        "name": "Horizon", "layer": "Ground", "position": [center[0], 0, center[1]],
+        "name": "Horizon", "layer": "Ground", "position": [center[0], horizon_y, center[1]],
         "components": [renderer("Cube", color),
                        {"type": "GroundDisc", "fields": {"radius": HORIZON_RADIUS, "solidRadius": round(extent / 2 + SOLID_MARGIN)}}],
     }
@@ -156,6 +157,23 @@ def road(look):
         renderer("Cube", "#FFFFFF"),
         {"type": "RoadMesh", "fields": {"width": ROAD_WIDTH, "verge": (VERGE_WIDTH - ROAD_WIDTH) / 2, "runOut": 20,
                                         "surfaceColor": look["road"], "vergeColor": look["verge"]}}]}
+
+
+def road_pieces(wps, look, spans):
+    """The road drawn only over the spans (from, to) of path positions, each along a path of its
+    own through the track's curve: where the world slides past (a river crossing) a road that
+    stays would lie on the water. Each piece ends where its span does."""
+    out = []
+    for i, (first, last) in enumerate(spans):
+        name = "Road" if i == 0 else f"Road{i + 1}"
+        count = max(3, int((last - first) * 4))
+        points = [r3(curve_point(wps, first + (last - first) * k / count)) for k in range(count + 1)]
+        piece = road(look)
+        piece["name"] = name
+        piece["components"][1]["fields"].update({"path": f"{name}/Path", "runOut": 0})
+        piece["children"] = [{"name": "Path", "components": [{"type": "SmoothPath", "fields": {"waypoints": points}}]}]
+        out.append(piece)
+    return out
 
 
 def walkable(wps, discs):
@@ -249,8 +267,9 @@ def bounding_props(wps, clearings, extra_gaps, rng, palette=PALETTES["Meadow"]):
     return out
 
 
-def far_props(wps, clearings, rng, palette=PALETTES["Meadow"]):
-    """A far row for depth: pines and cliffs well beyond the walkable ground and the clearings."""
+def far_props(wps, clearings, rng, palette=PALETTES["Meadow"], gaps=()):
+    """A far row for depth: pines and cliffs well beyond the walkable ground and the clearings,
+    none inside the discs of `gaps`."""
     out = []
     for n, (pos, c) in enumerate(samples(wps, 9.0)[1:-1]):
         r = side_of(heading(wps, pos))
@@ -258,6 +277,8 @@ def far_props(wps, clearings, rng, palette=PALETTES["Meadow"]):
             lateral = 24.0 + rng.uniform(0, 6)
             p = [c[0] + r[0] * lateral * sgn, 0, c[2] + r[1] * lateral * sgn]
             if any(math.hypot(p[0] - cx, p[2] - cz) < radius + 8 for (cx, cz), radius in clearings):
+                continue
+            if any(math.hypot(p[0] - cx, p[2] - cz) < radius for (cx, cz), radius in gaps):
                 continue
             if min(math.dist(p, curve_point(wps, s)) for s in
                    [j / 20.0 for j in range(int((len(wps) - 1) * 20) + 1)]) < 18.0:
@@ -472,17 +493,27 @@ def build(level, old_scene):
     extent = max(max(xs) - min(xs), max(zs) - min(zs))
     size = round(extent + 400)
 
-    objects = ground(centre, size, extent, look["ground"]) + [road(look), walkable(wps, clearings + pockets)]
+    # "gaps": discs ((x, z), radius) kept free of scenery (where a template brings its own);
+    # "road_spans": the stretches the road is drawn over, when not all of it; "horizon_y": see ground().
+    gaps = [tuple(g) for g in level.get("gaps", [])]
+    roads = road_pieces(wps, look, level["road_spans"]) if "road_spans" in level else [road(look)]
+    objects = (ground(centre, size, extent, look["ground"], level.get("horizon_y", 0)) + roads
+               + [walkable(wps, clearings + pockets + level.get("walk_discs", []))])
     for i, (c, radius) in enumerate(clearings):
         objects.append(clearing_disc(f"Clearing{i + 1}", c, radius, look["clearing"]))
     for i, (c, radius) in enumerate(pockets):
         objects.append(clearing_disc("HeroSpotPocket", c, radius, look["clearing"]))
     palette = PALETTES[level["place"]]
-    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets, rng, palette)
-                    + far_props(wps, clearings, random.Random(level["name"] + " far"), palette)
+    objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets + gaps, rng, palette)
+                    + far_props(wps, clearings, random.Random(level["name"] + " far"), palette, gaps)
                     + entrance_torches(wps, sites, clearings)})
     for i, a in enumerate(level["arenas"]):
         last = i == len(level["arenas"]) - 1
+        if a.get("boss"):  # the boss's clearing: no waves, the boss ends the level (arenas/README.md)
+            m = marker(f"Arena{i + 1}", wps, a["at"])
+            objects.append({"template": "arenas/BossArena", "name": f"Arena{i + 1}", "position": m["position"],
+                            "rotation": m["rotation"]})
+            continue
         objects.append(arena(f"Arena{i + 1}", wps, a["at"], a["waves"], ends_level=last, hp=a.get("hp")))
     if level["hero_spot"]:
         objects.append(hero_spot(wps, *level["hero_spot"], level["hero_spot_type"]))
@@ -504,7 +535,7 @@ def build(level, old_scene):
     # The scenery takes the round's look (templates/looks/<place>) on its first frame; units,
     # spots and arenas keep their own colours.
     for o in objects:
-        if o.get("name") in ("Ground", "Horizon", "Road", "Props") or o.get("name", "").startswith(("Clearing", "HeroSpotPocket")):
+        if o.get("name") in ("Ground", "Horizon", "Props") or o.get("name", "").startswith(("Road", "Clearing", "HeroSpotPocket")):
             o.setdefault("components", []).append({"type": "MaterialOverrider"})
     objects.append({"template": "level/LevelBase", "overrides": [
         {"path": "Track", "components": [{"type": "SmoothPath", "fields": {"waypoints": [list(w) for w in wps]}}]},
@@ -512,7 +543,11 @@ def build(level, old_scene):
             {"type": "DifficultyManager", "fields": {"look": {"template": f"looks/{level['place']}"}}}]},
         {"path": "SoundManager", "components": [{"type": "SoundManager", "fields": {
             "ambientSound": f"{level['place']}Ambient", "arenaSound": f"{level['place']}Arena"}}]}]})
-    objects.append({"template": "level/Party"})
+    party = {"template": "level/Party"}
+    if "party" in level:  # the heroes an Easy round starts with (other rounds start with all four)
+        party["overrides"] = [{"path": "", "components": [
+            {"type": "PlayerManager", "fields": {"startingHeroes": list(level["party"])}}]}]
+    objects.append(party)
     return {"name": level["name"], "objects": objects}
 
 
