@@ -104,6 +104,19 @@ struct LevelRunTest : ::testing::Test {
             }
         }
     }
+    /// The raft's ride: its conveyor starts with the deck's fight, stops (the raft landed) after the
+    /// deck is cleared, and the arena after it starts only once the party is off the raft.
+    void ExpectRaftRide(const std::string& raft, const std::string& after) const {
+        const auto started = Lines("ConveyorStarted");
+        const auto stopped = Lines("ConveyorStopped");
+        ASSERT_EQ(started.size(), 1u);
+        ASSERT_EQ(stopped.size(), 1u);
+        EXPECT_EQ(started[0]["arena"], raft);
+        EXPECT_EQ(stopped[0]["arena"], raft);
+        EXPECT_NEAR(started[0]["t"].get<double>(), FirstTime("ArenaStarted", "arena", raft), 0.05);
+        EXPECT_GT(stopped[0]["t"].get<double>(), FirstTime("ArenaEnded", "arena", raft));
+        EXPECT_GT(FirstTime("ArenaStarted", "arena", after), stopped[0]["t"].get<double>());
+    }
     /// Won: one LevelEnded, a success, two seconds after the last chest opened.
     void ExpectWon() const {
         const auto ended = Lines("LevelEnded");
@@ -114,6 +127,16 @@ struct LevelRunTest : ::testing::Test {
         EXPECT_NEAR(ended[0]["t"].get<double>() - opened.back()["t"].get<double>(), 2.0, 0.05);
     }
 };
+
+TEST_F(LevelRunTest, LevelSixsPartyCrossesTheRiverOnTheRaftBetweenItsArenasAndWins) {
+    Play(8, 400.0);
+    EXPECT_EQ(StartingParty(), (std::vector<std::string>{"Warrior", "Lancer"}));
+    ExpectArenasInOrder({"Arena1", "Boat", "Arena2"});
+    ExpectRaftRide("Boat", "Arena2");
+    EXPECT_EQ(Summoned(), (std::map<std::string, int>{{"Golem", 1}, {"Harpie", 3}, {"Troll", 6}}));
+    EXPECT_EQ(Lines("ChestOpened").size(), 3u) << "the shore's, the deck's and the landing's";
+    ExpectWon();
+}
 
 TEST_F(LevelRunTest, LevelTensPartyFightsPastHarpiesAndGolemsToTheBossAndBreaksIt) {
     Play(12, 500.0);
