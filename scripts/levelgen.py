@@ -321,15 +321,18 @@ def wave_spots(count, radius=6.0):
 
 def arena(name, wps, pos, waves, ends_level, hp=None):
     """An instance of arenas/Arena at the clearing, its waves brought as a child of the instance;
-    `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer)."""
+    `hp`, if given, replaces the enemies' authored health (the tutorial's trolls are softer); an
+    enemy given as (template, short name, hp) has that health of its own."""
     fight = {"name": "Fight", "children": []}
     for w, enemies in enumerate(waves):
         wave = {"name": f"Wave{w + 1}", "children": []}
-        for e, ((template, short), (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies)))):
+        for e, (kind, (x, z)) in enumerate(zip(enemies, wave_spots(len(enemies)))):
+            template, short = kind[0], kind[1]
             enemy = {"template": template, "name": f"{name} {short}{w + 1}{chr(65 + e)}",
                      "position": [x, 0, z], "rotation": [0, 180, 0]}
-            if hp is not None:
-                enemy["overrides"] = [{"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": hp}}]}]
+            health = kind[2] if len(kind) > 2 else hp
+            if health is not None:
+                enemy["overrides"] = [{"path": "", "components": [{"type": "UnitCore", "fields": {"maxHP": health}}]}]
             wave["children"].append(enemy)
         fight["children"].append(wave)
     m = marker(name, wps, pos)

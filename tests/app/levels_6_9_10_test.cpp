@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "app/bot/RoadPlayer.h"
 
+#include "enemies/EnemyBrain.h"
 #include "flow/LevelEvents.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,12 @@ struct LevelRunTest : ::testing::Test {
         for (const auto& e : Lines("EnemySpawned")) ++out[e["enemyType"].get<std::string>()];
         return out;
     }
+    /// A unit's health before its first blow (the health the trace reports after it, plus it).
+    double StartingHealth(const std::string& unit) const {
+        for (const auto& l : Lines("UnitDamaged"))
+            if (l["unit"] == unit) return l["hp"].get<double>() + l["amount"].get<double>();
+        return -1.0;
+    }
     std::vector<std::string> StartingParty() const {
         std::vector<std::string> out;
         for (const auto& l : Lines("HeroSpawned"))
@@ -135,6 +142,21 @@ TEST_F(LevelRunTest, LevelSixsPartyCrossesTheRiverOnTheRaftBetweenItsArenasAndWi
     ExpectRaftRide("Boat", "Arena2");
     EXPECT_EQ(Summoned(), (std::map<std::string, int>{{"Golem", 1}, {"Harpie", 3}, {"Troll", 6}}));
     EXPECT_EQ(Lines("ChestOpened").size(), 3u) << "the shore's, the deck's and the landing's";
+    ExpectWon();
+}
+
+TEST_F(LevelRunTest, LevelNinesPartyHoldsOutThroughEliteWavesAndASecondRaftAndWins) {
+    Play(11, 500.0);
+    EXPECT_EQ(StartingParty(), (std::vector<std::string>{"Warrior", "Wizard"}));
+    ExpectArenasInOrder({"Arena1", "Arena2", "Boat", "Arena3", "Arena4"});
+    ExpectRaftRide("Boat", "Arena3");
+    EXPECT_EQ(Summoned(),
+              (std::map<std::string, int>{{"Centaur", 1}, {"Golem", 2}, {"Harpie", 5}, {"Troll", 8}}));
+    // Elite: the trolls of the arenas and the raft's own (an override inside the raft's template)
+    // start with 15 health, not the authored 12, before the Easy round's share.
+    for (const std::string troll : {"Arena1 EliteTroll1A", "Troll A", "Troll C"})
+        EXPECT_NEAR(StartingHealth(troll), 15.0 * game::EnemyBrain::kEasyHealthShare, 1e-3) << troll;
+    EXPECT_EQ(Lines("ChestOpened").size(), 5u);
     ExpectWon();
 }
 
