@@ -344,6 +344,20 @@ def arena(name, wps, pos, waves, ends_level, hp=None):
             "children": [fight]}
 
 
+# The green ground of arenas/BoatArena's shores and banks, which a level recolours to its own.
+BOAT_LAND = ["LevelMesh/DepartureShore/Land", "LevelMesh/LandingShore/Land", "LevelMesh/LandingShore/BankL",
+             "LevelMesh/LandingShore/BankR"] + [f"Loop/Bank{side}{i}/Land" for side in "LR" for i in range(3)]
+
+
+def boat_arena(name, z, land_color, overrides=()):
+    """arenas/BoatArena moored unrotated at (0, 0, z) on a road along x = 0, its shores and banks
+    in the level's ground colour."""
+    recolour = [{"path": path, "components": [{"type": "Renderer", "fields": {"color": land_color}}]}
+                for path in BOAT_LAND]
+    return {"template": "arenas/BoatArena", "name": name, "position": [0, 0, z],
+            "overrides": recolour + list(overrides)}
+
+
 def hero_spot(wps, pos, lateral, hero):
     m = marker("HeroSpot", wps, pos, lateral)
     return {"template": "buyables/HeroSpot", "name": "HeroSpot", "position": m["position"], "rotation": m["rotation"],

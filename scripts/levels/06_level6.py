@@ -1,7 +1,7 @@
 """Level 6 (build index 8, Desert): the boat ride. An arena on the departure shore, the river
 crossed on the raft of arenas/BoatArena fighting on its deck, and the last arena on the landing
 shore."""
-from levelgen import GOLEM, HARPY, TROLL
+from levelgen import GOLEM, HARPY, TROLL, boat_arena
 
 # The raft's mooring, world z on the road's straight line x = 0 (arenas/README.md: the boat arena
 # stands unrotated, the road along its local x = 0). The level lies on the template's own two
@@ -10,7 +10,7 @@ RAFT_Z = 80
 
 
 def extra(wps, level):
-    return [{"template": "arenas/BoatArena", "name": "Boat", "position": [0, 0, RAFT_Z]}]
+    return [boat_arena("Boat", RAFT_Z, level["look"]["ground"])]
 
 
 LEVEL = {

@@ -2,16 +2,16 @@
 golems and centaurs, each a quarter above its authored health) and a second river crossing
 fought on the raft of arenas/BoatArena between the second and the third. No scorpions: one
 left last in a clearing keeps creeping at the edge, out of the heroes' reach, after each sting."""
-from levelgen import CENTAUR, GOLEM, HARPY, TROLL, curve_point
+from levelgen import CENTAUR, GOLEM, HARPY, TROLL, boat_arena, curve_point
 
 # The raft's mooring, world z on the road's straight line x = 0 (arenas/README.md).
 RAFT_Z = 150
 # Where the template's shores end (its departure shore reaches 87 behind the raft; its landing
 # shore, once landed, 138.7 ahead): the level's own land goes on from there, a plate just under
-# the shores' surface so that they show where both lie.
+# the shores' surface so that they show where both lie; shores and plates in the snow's colour.
 BEFORE_END = RAFT_Z - 50      # behind the ride's camera once the raft has left
 AFTER_START = RAFT_Z + 136    # under the landing shore's beach
-LAND_COLOR = "#6FA35A"        # the template's shores'
+LAND_COLOR = "#DDE4EA"
 
 
 def elite(kind, authored):
@@ -33,9 +33,9 @@ def extra(wps, level):
     def hp(path, value):
         return {"path": path, "components": [{"type": "UnitCore", "fields": {"maxHP": value}}]}
     # The raft's own two waves (two trolls, then a troll and a harpy), elite like the rest.
-    boat = {"template": "arenas/BoatArena", "name": "Boat", "position": [0, 0, RAFT_Z],
-            "overrides": [hp("Waves/Wave1/Troll A", E_TROLL[2]), hp("Waves/Wave1/Troll B", E_TROLL[2]),
-                          hp("Waves/Wave2/Troll C", E_TROLL[2]), hp("Waves/Wave2/Harpy A", E_HARPY[2])]}
+    boat = boat_arena("Boat", RAFT_Z, LAND_COLOR,
+                      [hp("Waves/Wave1/Troll A", E_TROLL[2]), hp("Waves/Wave1/Troll B", E_TROLL[2]),
+                       hp("Waves/Wave2/Troll C", E_TROLL[2]), hp("Waves/Wave2/Harpy A", E_HARPY[2])])
     return [boat, land("LandBefore", -90, BEFORE_END), land("LandAfter", AFTER_START, 460)]
 
 
@@ -53,7 +53,7 @@ def pos_at_z(z):
 
 
 LEVEL = {
-    "name": "Level9", "look": {"ground": "#DDE4EA", "verge": "#B8C0C6", "road": "#CFC6B4", "clearing": "#E8EDF1"},
+    "name": "Level9", "look": {"ground": LAND_COLOR, "verge": "#B8C0C6", "road": "#CFC6B4", "clearing": "#E8EDF1"},
     "place": "Snow",
     # Straight along +z from z 132 to 310: onto the jetty, over the raft and up the landing shore.
     "road": ROAD,
