@@ -515,7 +515,7 @@ def build(level, old_scene):
     gaps = [tuple(g) for g in level.get("gaps", [])]
     roads = road_pieces(wps, look, level["road_spans"]) if "road_spans" in level else [road(look)]
     objects = (ground(centre, size, extent, look["ground"], level.get("horizon_y", 0)) + roads
-               + [walkable(wps, clearings + pockets + level.get("walk_discs", []))])
+               + [walkable(wps, clearings + pockets)])
     for i, (c, radius) in enumerate(clearings):
         objects.append(clearing_disc(f"Clearing{i + 1}", c, radius, look["clearing"]))
     for i, (c, radius) in enumerate(pockets):
