@@ -138,15 +138,16 @@ def renderer(mesh, color):
     return {"type": "Renderer", "fields": {"kind": "Mesh", "mesh": mesh, "color": color}}
 
 
-def ground(center, size, extent, color):
-    """The plate units stand on (a collider only) and the picture of the ground to the horizon."""
+def ground(center, size, extent, color, horizon_y=0):
+    """The plate units stand on (a collider only) and the picture of the ground to the horizon,
+    `horizon_y` below the plate's top where something of the level's own (a river) must show over it."""
     plate = {
         "name": "Ground", "layer": "Ground",
         "position": [center[0], -0.5, center[1]], "scale": [size, 1, size],
         "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}],
     }
     horizon = {
-        "name": "Horizon", "layer": "Ground", "position": [center[0], 0, center[1]],
+        "name": "Horizon", "layer": "Ground", "position": [center[0], horizon_y, center[1]],
         "components": [renderer("Cube", color),
                        {"type": "GroundDisc", "fields": {"radius": HORIZON_RADIUS, "solidRadius": round(extent / 2 + SOLID_MARGIN)}}],
     }
@@ -159,6 +160,23 @@ def road(look):
         renderer("Cube", "#FFFFFF"),
         {"type": "RoadMesh", "fields": {"width": ROAD_WIDTH, "verge": (VERGE_WIDTH - ROAD_WIDTH) / 2, "runOut": 20,
                                         "surfaceColor": look["road"], "vergeColor": look["verge"]}}]}
+
+
+def road_pieces(wps, look, spans):
+    """The road drawn only over the spans (from, to) of path positions, each along a path of its
+    own through the track's curve: where the world slides past (a river crossing) a road that
+    stays would lie on the water. Each piece ends where its span does."""
+    out = []
+    for i, (first, last) in enumerate(spans):
+        name = "Road" if i == 0 else f"Road{i + 1}"
+        count = max(3, int((last - first) * 4))
+        points = [r3(curve_point(wps, first + (last - first) * k / count)) for k in range(count + 1)]
+        piece = road(look)
+        piece["name"] = name
+        piece["components"][1]["fields"].update({"path": f"{name}/Path", "runOut": 0})
+        piece["children"] = [{"name": "Path", "components": [{"type": "SmoothPath", "fields": {"waypoints": points}}]}]
+        out.append(piece)
+    return out
 
 
 def walkable(wps, discs):
@@ -252,8 +270,9 @@ def bounding_props(wps, clearings, extra_gaps, rng, palette=PALETTES["Meadow"]):
     return out
 
 
-def far_props(wps, clearings, rng, palette=PALETTES["Meadow"]):
-    """A far row for depth: pines and cliffs well beyond the walkable ground and the clearings."""
+def far_props(wps, clearings, rng, palette=PALETTES["Meadow"], gaps=()):
+    """A far row for depth: pines and cliffs well beyond the walkable ground and the clearings,
+    none inside the discs of `gaps`."""
     out = []
     for n, (pos, c) in enumerate(samples(wps, 9.0)[1:-1]):
         r = side_of(heading(wps, pos))
@@ -261,6 +280,8 @@ def far_props(wps, clearings, rng, palette=PALETTES["Meadow"]):
             lateral = 24.0 + rng.uniform(0, 6)
             p = [c[0] + r[0] * lateral * sgn, 0, c[2] + r[1] * lateral * sgn]
             if any(math.hypot(p[0] - cx, p[2] - cz) < radius + 8 for (cx, cz), radius in clearings):
+                continue
+            if any(math.hypot(p[0] - cx, p[2] - cz) < radius for (cx, cz), radius in gaps):
                 continue
             if min(math.dist(p, curve_point(wps, s)) for s in
                    [j / 20.0 for j in range(int((len(wps) - 1) * 20) + 1)]) < 18.0:
@@ -365,6 +386,20 @@ def arena(name, wps, pos, waves, ends_level, hp=None, enemy_loot=None, chest_loo
         overrides.append({"path": "Chest", "components": [{"type": "LootController", "fields": chest_loot}]})
     return {"template": "arenas/Arena", "name": name, "position": m["position"], "rotation": m["rotation"],
             "overrides": overrides, "children": [fight]}
+
+
+# The green ground of arenas/BoatArena's shores and banks, which a level recolours to its own.
+BOAT_LAND = ["LevelMesh/DepartureShore/Land", "LevelMesh/LandingShore/Land", "LevelMesh/LandingShore/BankL",
+             "LevelMesh/LandingShore/BankR"] + [f"Loop/Bank{side}{i}/Land" for side in "LR" for i in range(3)]
+
+
+def boat_arena(name, z, land_color, overrides=()):
+    """arenas/BoatArena moored unrotated at (0, 0, z) on a road along x = 0, its shores and banks
+    in the level's ground colour."""
+    recolour = [{"path": path, "components": [{"type": "Renderer", "fields": {"color": land_color}}]}
+                for path in BOAT_LAND]
+    return {"template": "arenas/BoatArena", "name": name, "position": [0, 0, z],
+            "overrides": recolour + list(overrides)}
 
 
 def hero_spot(wps, pos, lateral, hero):
@@ -519,16 +554,26 @@ def build(level, old_scene):
         p = at(wps, pos, lateral)
         side_pockets.append(((p[0], p[2]), radius))
     pockets += side_pockets
-    # Room in the bounding rows where a side path leaves the road (a secret's trail), no disc.
-    gaps = [((p[0], p[2]), radius) for p, radius in
-            ((at(wps, pos, lateral), radius) for pos, lateral, radius in level.get("gaps", []))]
+    # "gaps": room kept free of scenery, no walkable disc: (pos, lateral, radius) along the road
+    # (where a side path leaves it, a secret's trail) or ((x, z), radius) in the world (where a
+    # template brings scenery of its own, the raft's shores).
+    gaps = []
+    for g in level.get("gaps", []):
+        if len(g) == 3:
+            p = at(wps, g[0], g[1])
+            gaps.append(((p[0], p[2]), g[2]))
+        else:
+            gaps.append((tuple(g[0]), g[1]))
     xs = [w[0] for w in wps]
     zs = [w[2] for w in wps]
     centre = (round((min(xs) + max(xs)) / 2, 1), round((min(zs) + max(zs)) / 2, 1))
     extent = max(max(xs) - min(xs), max(zs) - min(zs))
     size = round(extent + 400)
 
-    objects = ground(centre, size, extent, look["ground"]) + [road(look), walkable(wps, clearings + pockets)]
+    # "road_spans": the stretches the road is drawn over, when not all of it; "horizon_y": see ground().
+    roads = road_pieces(wps, look, level["road_spans"]) if "road_spans" in level else [road(look)]
+    objects = (ground(centre, size, extent, look["ground"], level.get("horizon_y", 0)) + roads
+               + [walkable(wps, clearings + pockets)])
     for i, (c, radius) in enumerate(clearings):
         objects.append(clearing_disc(f"Clearing{i + 1}", c, radius, look["clearing"]))
     for i, (c, radius) in enumerate(pockets):
@@ -536,10 +581,15 @@ def build(level, old_scene):
                                      c, radius, look["clearing"]))
     palette = PALETTES[level["place"]]
     objects.append({"name": "Props", "children": bounding_props(wps, clearings, pockets + gaps, rng, palette)
-                    + far_props(wps, clearings, random.Random(level["name"] + " far"), palette)
+                    + far_props(wps, clearings, random.Random(level["name"] + " far"), palette, gaps)
                     + entrance_torches(wps, sites, clearings)})
     for i, a in enumerate(level["arenas"]):
         last = i == len(level["arenas"]) - 1
+        if a.get("boss"):  # the boss's clearing: no waves, the boss ends the level (arenas/README.md)
+            m = marker(f"Arena{i + 1}", wps, a["at"])
+            objects.append({"template": "arenas/BossArena", "name": f"Arena{i + 1}", "position": m["position"],
+                            "rotation": m["rotation"]})
+            continue
         objects.append(arena(f"Arena{i + 1}", wps, a["at"], a["waves"], ends_level=last, hp=a.get("hp"),
                              enemy_loot=a.get("enemy_loot"), chest_loot=a.get("chest_loot"),
                              spread=a.get("spread", 6.0)))
@@ -563,7 +613,7 @@ def build(level, old_scene):
     # The scenery takes the round's look (templates/looks/<place>) on its first frame; units,
     # spots and arenas keep their own colours.
     for o in objects:
-        if o.get("name") in ("Ground", "Horizon", "Road", "Props") or o.get("name", "").startswith(("Clearing", "HeroSpotPocket", "Pocket")):
+        if o.get("name") in ("Ground", "Horizon", "Props") or o.get("name", "").startswith(("Road", "Clearing", "HeroSpotPocket", "Pocket")):
             o.setdefault("components", []).append({"type": "MaterialOverrider"})
     base_overrides = []
     if level.get("pools"):
