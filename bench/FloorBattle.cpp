@@ -1,4 +1,5 @@
 #include "FloorBattle.h"
+#include "ThreadCpuClock.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -538,10 +539,12 @@ FloorBattle::~FloorBattle() = default;
 
 void FloorBattle::Frame() { impl_->Frame(); }
 
-double FloorBattle::MeasureFrames(int frames) {
+double FloorBattle::MeasureFrames(int frames, double* cpuUs) {
+    const double cpuStart = ThreadCpuMicros();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) impl_->Frame();
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    if (cpuUs) *cpuUs = (ThreadCpuMicros() - cpuStart) / std::max(frames, 1);
     return took.count() / std::max(frames, 1);
 }
 

@@ -61,8 +61,8 @@ public:
     FloorBattle& operator=(const FloorBattle&) = delete;
 
     void Frame();
-    /// Mean wall-clock time of `frames` frames, microseconds.
-    double MeasureFrames(int frames);
+    /// Mean wall-clock time of `frames` frames, microseconds; their mean CPU time goes to `cpuUs`.
+    double MeasureFrames(int frames, double* cpuUs = nullptr);
 
     int unitCount() const;
     int agentsInCrowd() const;

@@ -19,6 +19,8 @@
 #include "AllocCounter.h"
 #include "BattleLayout.h"
 #include "FloorBattle.h"
+#include "ResidentMemory.h"
+#include "ThreadCpuClock.h"
 
 #include "app/catalogue/Catalogue.h"
 #include "app/catalogue/GameServices.h"
@@ -290,6 +292,10 @@ struct FullArena {
 // game_us is the mean of the fight's frames alone, each timed on the wall clock (the live counts
 // read between frames are left out); floor_us is the floor's mean over as many frames (at least
 // 300) after a warm-up as long as the game's, timed after the game's loop on the same core.
+// floor_cpu_ratio compares the thread's CPU times instead (ThreadCpuClock.h): a busy shared core
+// does not move it. game_speed is game seconds per wall second of those frames. rss_mib is the process's resident
+// memory once the fight is warm (the shipped content, the world and the benchmark library's own),
+// rss_growth_mib how much it grew over the measured frames: a flat fight keeps it near 0.
 void BM_FullArena(benchmark::State& state) {
     FullArena fight;
     for (int i = 0; i < 1200; ++i) fight.Frame(); // every wave is in and every pool has grown
@@ -297,20 +303,24 @@ void BM_FullArena(benchmark::State& state) {
         state.SkipWithError("the party never started the arena");
         return;
     }
+    const double rssWarm = bench::ResidentMiB();
     std::size_t hits = 0;
     fight.world->service<UnitEvents>()->Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
     const long long coinsBefore = fight.coinsCollected;
     std::size_t allocs = 0, frames = 0;
     double enemies = 0, shots = 0, coins = 0;
     std::chrono::steady_clock::duration gameTook{};
+    double gameCpuUs = 0.0;
     for (auto _ : state) {
         // BR_ALLOC_TRACE=N: where the frames' allocations come from, traced from the middle of the
         // loop on, once whatever grows in the first measured frames has grown.
         if (frames == static_cast<std::size_t>(state.max_iterations / 2)) bench::ArmAllocationTrace();
         const std::size_t before = bench::AllocationCount();
+        const double cpu0 = bench::ThreadCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
         fight.Frame();
         gameTook += std::chrono::steady_clock::now() - t0;
+        gameCpuUs += bench::ThreadCpuMicros() - cpu0;
         allocs += bench::AllocationCount() - before;
         ++frames;
         enemies += fight.EnemiesAlive();
@@ -318,8 +328,12 @@ void BM_FullArena(benchmark::State& state) {
         coins += fight.CoinsOut();
     }
     bench::StopAllocationTrace();
+    const double rssEnd = bench::ResidentMiB();
     const double n = static_cast<double>(frames);
     const double gameUs = std::chrono::duration<double, std::micro>(gameTook).count() / n;
+    state.counters["game_speed"] = static_cast<double>(kDt) * 1.0e6 / gameUs;
+    state.counters["rss_mib"] = rssWarm;
+    state.counters["rss_growth_mib"] = rssEnd - rssWarm;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
     state.counters["enemies"] = enemies / n;
     state.counters["projectiles"] = shots / n;
@@ -336,10 +350,12 @@ void BM_FullArena(benchmark::State& state) {
     load.pickups = kCoinsOut;
     bench::FloorBattle floor(static_cast<int>(fight.heroes.size()), static_cast<int>(fight.enemies.size()), load, layout);
     for (int i = 0; i < 1200; ++i) floor.Frame();
-    const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)));
+    double floorCpuUs = 0.0;
+    const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)), &floorCpuUs);
     state.counters["game_us"] = gameUs;
     state.counters["floor_us"] = floorUs;
     state.counters["floor_ratio"] = gameUs / floorUs;
+    state.counters["floor_cpu_ratio"] = gameCpuUs / n / floorCpuUs;
     state.counters["floor_shot_hits"] = static_cast<double>(floor.shotHits());
 }
 BENCHMARK(BM_FullArena)->Unit(benchmark::kMicrosecond);

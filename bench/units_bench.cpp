@@ -6,6 +6,7 @@
 #include "AllocCounter.h"
 #include "BattleLayout.h"
 #include "FloorBattle.h"
+#include "ThreadCpuClock.h"
 
 #include "app/catalogue/GameServices.h"
 #include "audio/SoundManager.h"
@@ -174,6 +175,10 @@ struct Battle {
 // Detour alone), both timed on the wall clock in this process, on this core, right after each
 // other: the game's over the measured loop, the floor's over as many frames (at least 300) after a
 // warm-up as long as the game's, so both are timed in the same steady fight.
+// floor_cpu_ratio is the same ratio of the thread's CPU times (ThreadCpuClock.h), which a busy
+// shared core does not move. game_speed is game seconds per wall second of the measured frames (the frame's fixed 1/60 s over
+// its mean wall time): how much faster than real time a headless run plays this fight. Its 80
+// units are the 40-against-40 fight a headless bot run is judged by.
 void BM_Battle(benchmark::State& state) {
     const int perSide = static_cast<int>(state.range(0)) / 2;
     Battle battle(perSide);
@@ -182,6 +187,7 @@ void BM_Battle(benchmark::State& state) {
     std::size_t hits = 0;
     battle.world->service<UnitEvents>()->Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
     std::size_t allocs = 0, frames = 0;
+    const double cpuStart = bench::ThreadCpuMicros();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
@@ -191,6 +197,7 @@ void BM_Battle(benchmark::State& state) {
     }
     const std::chrono::duration<double, std::micro> gameTook = std::chrono::steady_clock::now() - start;
     const double gameUs = gameTook.count() / static_cast<double>(frames);
+    const double gameCpuUs = (bench::ThreadCpuMicros() - cpuStart) / static_cast<double>(frames);
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
     state.counters["hits_per_game_second"] =
         benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(frames) * kDt));
@@ -199,12 +206,15 @@ void BM_Battle(benchmark::State& state) {
     // After the measured loop: the benchmark's own time does not include the floor.
     bench::FloorBattle floor(perSide, battle.layout);
     for (int i = 0; i < 1200; ++i) floor.Frame();
-    const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)));
+    double floorCpuUs = 0.0;
+    const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)), &floorCpuUs);
     state.counters["game_us"] = gameUs;
+    state.counters["game_speed"] = kDt * 1.0e6 / gameUs;
     state.counters["floor_us"] = floorUs;
     state.counters["floor_ratio"] = gameUs / floorUs;
+    state.counters["floor_cpu_ratio"] = gameCpuUs / floorCpuUs;
 }
-BENCHMARK(BM_Battle)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Battle)->Arg(50)->Arg(80)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 // One target search of a hero brain's sensor in the thick of the crowd: the shipped sight sphere
 // (BattleLayout: SweepWarrior's radius, collider cache and sorting), with a sight line to each

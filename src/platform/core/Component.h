@@ -85,8 +85,12 @@ protected:
     virtual void OnCreate() {}  ///< first activation of the object (inside Instantiate / scene load)
     virtual void OnEnable() {}  ///< each time the component becomes active and enabled
     virtual void OnStart() {}   ///< once, at the start of the first frame it is active and enabled
-    virtual void OnUpdate() {}  ///< frame step, in creation order
-    virtual void OnLateUpdate() {}
+    // The base's update hooks do nothing but say they ran: a class that leaves one alone never has
+    // anything to do in it, so the world stops calling it after the first frame (most of a unit's
+    // components, colliders, sensors, renderers, update nothing). An override that calls the base
+    // one would be switched off with it; none does, and none should.
+    virtual void OnUpdate() { baseHooksRan_ |= kBaseUpdateRan; } ///< frame step, in creation order
+    virtual void OnLateUpdate() { baseHooksRan_ |= kBaseLateUpdateRan; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {} ///< end of the frame in which it was destroyed (if it was created)
 
@@ -113,6 +117,8 @@ private:
     bool startQueued_ = false;
     bool destroyQueued_ = false;
     bool hasRoutines_ = false;
+    static constexpr std::uint8_t kBaseUpdateRan = 1, kBaseLateUpdateRan = 2;
+    std::uint8_t baseHooksRan_ = 0; ///< which of the base's no-op update hooks have run
     std::uint32_t updateSlot_ = UINT32_MAX;
 };
 

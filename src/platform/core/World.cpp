@@ -40,6 +40,7 @@ private:
 
 World::World(Kind kind) : kind_(kind), routines_(time_), delayedCalls_(time_) {
     updateList_.reserve(1024);
+    idleHooks_.reserve(1024);
     startQueue_.reserve(1024);
 }
 
@@ -206,6 +207,7 @@ void World::ActivateComponent(Component& c) {
         c.created_ = true;
         c.updateSlot_ = static_cast<std::uint32_t>(updateList_.size());
         updateList_.push_back(&c);
+        idleHooks_.push_back(0);
         c.OnCreate();
     }
     if (!g.activeInHierarchy_) return; // its creation hook switched it off
@@ -287,12 +289,16 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(bool late) {
+    const std::uint8_t hook = late ? Component::kBaseLateUpdateRan : Component::kBaseUpdateRan;
     const std::size_t count = updateList_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (idleHooks_[i] & hook) continue;
         Component* c = updateList_[i];
         if (!c || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
         if (late) c->OnLateUpdate();
         else c->OnUpdate();
+        // Components are destroyed at the end of the frame: c is still there to ask.
+        idleHooks_[i] |= c->baseHooksRan_;
     }
 }
 
@@ -391,8 +397,16 @@ void World::ProcessDestruction() {
         for (auto& o : objects_) o->destroyQueued_ = false;
     }
     if (updateListDirty_) {
-        std::erase(updateList_, nullptr);
-        for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<std::uint32_t>(i);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < updateList_.size(); ++i) {
+            if (!updateList_[i]) continue;
+            updateList_[kept] = updateList_[i];
+            idleHooks_[kept] = idleHooks_[i];
+            updateList_[kept]->updateSlot_ = static_cast<std::uint32_t>(kept);
+            ++kept;
+        }
+        updateList_.resize(kept);
+        idleHooks_.resize(kept);
         updateListDirty_ = false;
     }
 }

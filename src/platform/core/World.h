@@ -213,6 +213,9 @@ private:
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updateList_; ///< created behaviours, in creation order (null = gone)
+    /// Beside each entry of updateList_: the update hooks its component was found to leave to the
+    /// base's no-op (Component::kBaseUpdateRan...), skipped without reaching the component.
+    std::vector<std::uint8_t> idleHooks_;
     std::vector<ObjectId> startQueue_;
     std::vector<ObjectId> destroyObjects_;
     std::vector<ObjectId> destroyComponents_;

@@ -12,11 +12,14 @@ using physics_detail::ToGlm;
 
 namespace {
 
+// The layer test comes first: it reads only the proxy the broadphase walk already holds, while the
+// collider behind it sits two loads away. Most proxies a sight line or a sensor passes are on
+// layers the query does not want (the units of its own side, their sensors), so they cost nothing more.
 bool Selectable(const btBroadphaseProxy* proxy, std::uint32_t mask, bool triggers) {
+    if (!(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask)) return false;
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const auto* cb = static_cast<const ColliderBody*>(o->getUserPointer());
     if (!cb) return false; // a body with no collider
-    if (!(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask)) return false;
     return triggers || !cb->trigger;
 }
 

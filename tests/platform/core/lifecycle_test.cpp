@@ -40,6 +40,22 @@ public:
     }
 };
 
+/// Overrides only the late hook: its frame step is the base's.
+struct LateOnly : Behaviour {
+    BR_COMPONENT(LateOnly)
+public:
+    int lateUpdates = 0;
+    void OnLateUpdate() override { ++lateUpdates; }
+};
+
+/// Overrides only the frame step.
+struct StepOnly : Behaviour {
+    BR_COMPONENT(StepOnly)
+public:
+    int updates = 0;
+    void OnUpdate() override { ++updates; }
+};
+
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -211,6 +227,32 @@ TEST_F(Lifecycle, ObjectsCreatedDuringAFrameStepStartNextFrame) {
     w.Step(kDt);
     EXPECT_EQ(s->spawned->starts, 1);
     EXPECT_EQ(s->spawned->updates, 1);
+}
+
+// The world stops calling an update hook a class leaves to the base: the other hook, and every
+// hook of the components that move into a destroyed one's place in the update order, still run.
+TEST_F(Lifecycle, HooksLeftToTheBaseAreSkippedWithoutSkippingAnyOther) {
+    World w;
+    GameObject& doomed = w.CreateObject("doomed");
+    doomed.AddComponent<StepOnly>();
+    doomed.AddComponent<LateOnly>();
+    auto* late = w.CreateObject("late").AddComponent<LateOnly>();
+    auto* step = w.CreateObject("step").AddComponent<StepOnly>();
+    auto* both = w.CreateObject("both").AddComponent<Recorder>();
+    w.Step(kDt);
+    w.Step(kDt);
+    w.Destroy(doomed); // the others move up two places when the frame ends
+    w.Step(kDt);
+    auto* stepAfter = w.CreateObject("stepAfter").AddComponent<StepOnly>();
+    auto* lateAfter = w.CreateObject("lateAfter").AddComponent<LateOnly>();
+    for (int i = 0; i < 3; ++i) w.Step(kDt);
+    EXPECT_EQ(late->lateUpdates, 6);
+    EXPECT_EQ(step->updates, 6);
+    EXPECT_EQ(both->updates, 6);
+    EXPECT_EQ(both->lateUpdates, 6);
+    // Created after the move, in the places the skipped hooks' marks were left in.
+    EXPECT_EQ(lateAfter->lateUpdates, 3);
+    EXPECT_EQ(stepAfter->updates, 3);
 }
 
 TEST_F(Lifecycle, DestroyingAWorldRunsDestroyHooksAndReleasesEveryObject) {
