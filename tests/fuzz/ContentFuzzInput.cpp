@@ -1,5 +1,6 @@
 #include "ContentFuzzInput.h"
 
+#include "app/catalogue/Catalogue.h"
 #include "platform/core/World.h"
 
 #include <nlohmann/json.hpp>
@@ -124,7 +125,9 @@ FuzzInput SplitInput(const std::uint8_t* data, std::size_t size) {
 }
 
 const ContentFiles& FuzzBase() {
-    static const ContentFiles base = ReadBase();
+    // Every component type and asset kind the game has, so that an input reaches the readers of
+    // the fields and files it names and not only "unknown component type".
+    static const ContentFiles base = (app::RegisterEverything(), ReadBase());
     return base;
 }
 
@@ -147,6 +150,8 @@ static const std::filesystem::path& ClipCacheFolder() {
     }();
     return *folder;
 }
+
+LoadOptions FuzzLoadOptions() { return {.cacheFolder = ClipCacheFolder()}; }
 
 ContentFiles FilesForInput(const FuzzInput& input) {
     const BaseGraph& g = Graph();
@@ -176,7 +181,7 @@ ContentFiles FilesForInput(const FuzzInput& input) {
 
 void RunContentInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInput input = SplitInput(data, size);
-    auto lib = ContentLibrary::LoadFiles(FilesForInput(input), {.cacheFolder = ClipCacheFolder()});
+    auto lib = ContentLibrary::LoadFiles(FilesForInput(input), FuzzLoadOptions());
     // Instancing what loaded is part of the contract: a scene that loaded cannot fail later.
     World world;
     for (int i = 0; i < lib->sceneCount(); ++i) {

@@ -37,9 +37,13 @@ struct FuzzInput {
 /// The role from the first byte, the text from the rest. An empty input is an empty project.
 FuzzInput SplitInput(const std::uint8_t* data, std::size_t size);
 
-/// The base the inputs are loaded into: the shipped content without its scenes, a project whose
+/// The base the inputs are loaded into (every type of the game registered first): the shipped
+/// content without its scenes, a project whose
 /// build list is the one small scene, and that scene (read once, from BR_CONTENT_DIR).
 const ContentFiles& FuzzBase();
+
+/// How a run loads: the sounds rendered once per process into a folder of its own.
+LoadOptions FuzzLoadOptions();
 
 /// The files a run loads for the input: its role's file replaced by its text, and the part of the
 /// base it can reach (see above).

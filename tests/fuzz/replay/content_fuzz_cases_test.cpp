@@ -46,8 +46,11 @@ TEST(ContentFuzzInput, TheBaseIsSmallAndEveryRoleIsInIt) {
         const ContentFiles reached = FilesForInput({"project.json", base.at("project.json")});
         EXPECT_EQ(reached.count(role), 1u) << role;
     }
-    auto lib = ContentLibrary::LoadFiles(base);
+    auto lib = ContentLibrary::LoadFiles(base, FuzzLoadOptions());
     EXPECT_EQ(lib->sceneCount(), 1) << "one small scene, not the shipped levels";
+    // With every type of the game known, the shipped files load as they do in the game: an input
+    // then reaches the readers of what it names, not only "unknown component type".
+    EXPECT_TRUE(lib->ok()) << lib->errors().front().ToString();
 }
 
 TEST(ContentFuzzInput, QuotedStringsAreEveryStringOfTheTextUnescaped) {
@@ -109,8 +112,8 @@ TEST(ContentFuzzInput, ARunLoadsLessOfTheBaseAndTheLoaderSaysTheSameAboutIt) {
         const ContentFiles part = FilesForInput(input);
         for (const auto& [path, text] : part) EXPECT_EQ(whole.at(path), text) << path;
         EXPECT_EQ(part.size() * 2 < whole.size(), c.trims) << part.size() << " of " << whole.size() << " files";
-        const auto wholeLib = ContentLibrary::LoadFiles(whole);
-        const auto partLib = ContentLibrary::LoadFiles(part);
+        const auto wholeLib = ContentLibrary::LoadFiles(whole, FuzzLoadOptions());
+        const auto partLib = ContentLibrary::LoadFiles(part, FuzzLoadOptions());
         EXPECT_EQ(errorLines(*partLib, nullptr), errorLines(*wholeLib, &part));
         EXPECT_EQ(scene(*partLib), scene(*wholeLib));
     }
