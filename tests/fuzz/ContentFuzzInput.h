@@ -38,8 +38,8 @@ struct FuzzInput {
 FuzzInput SplitInput(const std::uint8_t* data, std::size_t size);
 
 /// The base the inputs are loaded into (every type of the game registered first): the shipped
-/// content without its scenes, a project whose
-/// build list is the one small scene, and that scene (read once, from BR_CONTENT_DIR).
+/// content without its scenes, a project whose build list is the one small scene, and that scene
+/// (read once, from BR_CONTENT_DIR).
 const ContentFiles& FuzzBase();
 
 /// How a run loads: the sounds rendered once per process into a folder of its own.
