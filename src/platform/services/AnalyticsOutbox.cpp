@@ -13,7 +13,7 @@ namespace br {
 nlohmann::ordered_json ParametersToJson(const EventParameters& parameters) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [name, value] : parameters.entries())
-        std::visit([&out, &name](const auto& v) { out[name] = v; }, value);
+        std::visit([&out, &key = name](const auto& v) { out[key] = v; }, value); // clang 14 cannot capture a binding itself
     return out;
 }
 
