@@ -12,6 +12,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+
 namespace br::game {
 
 void JoystickManager::Describe(TypeBuilder<JoystickManager>& t) {
@@ -30,7 +32,10 @@ void JoystickManager::OnCreate() {
     canvas = GetComponent<CanvasGroup>();
     if (CanvasGroup* c = canvas.get()) c->SetAlpha(0.0f);
     inputData.touchState = TouchState::NotTouching;
-    absoluteStickRange = screenRelativeStickRange * screenSize().x;
+    // The short side: the width of a phone held upright, the height of a desktop window, where a
+    // range taken from the width would carry the knob far outside its ring.
+    const glm::vec2 screen = screenSize();
+    absoluteStickRange = screenRelativeStickRange * std::min(screen.x, screen.y);
     inputData.stickRelativeDelta = glm::vec3(0.0f);
     SetStickToRestPosition();
     if (GameObject* arrow = directionIndicator.get()) arrow->SetActive(false);
@@ -109,9 +114,7 @@ void JoystickManager::Drag(glm::vec2 position) {
         const float degrees = math::SignedAngle({0.0f, 1.0f, 0.0f}, {d, 0.0f}, {0.0f, 0.0f, 1.0f});
         arrow->transform().localRotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
     }
-    const float width = screenSize().x;
-    if (width > 0.0f && screenRelativeStickRange > 0.0f)
-        inputData.stickRelativeDelta = {c / width / screenRelativeStickRange, 0.0f};
+    if (absoluteStickRange > 0.0f) inputData.stickRelativeDelta = {c / absoluteStickRange, 0.0f};
 }
 
 void JoystickManager::Release() {

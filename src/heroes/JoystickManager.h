@@ -40,7 +40,7 @@ public:
     static void Describe(TypeBuilder<JoystickManager>& t);
 
     glm::vec2 screenRestPosition{0.5f, 0.2f}; ///< the base at rest, as fractions of the screen size
-    float screenRelativeStickRange = 0.25f;   ///< the knob's greatest travel, as a fraction of the screen width
+    float screenRelativeStickRange = 0.25f;   ///< the knob's greatest travel, as a fraction of the screen's short side
     Ref<GameObject> cradle;                   ///< the base
     Ref<GameObject> stick;                    ///< the knob, a child of the base
     Ref<GameObject> directionIndicator;       ///< an arrow drawn pointing up, turned along the drag

@@ -82,7 +82,7 @@ TEST_F(PlateLookTest, IconsOverTheSceneStandOutFromSnowAndFromNight) {
         const char* templateName;
         const char* path; ///< below the template's root
     };
-    const Icon icons[] = {{"ui/Joystick", "Cradle"},
+    const Icon icons[] = {{"ui/Joystick", "Cradle/Ring"},
                           {"ui/Joystick", "Cradle/Stick"},
                           {"ui/PauseMenu", "PauseButton"},
                           {"ui/MuteButton", ""}};
