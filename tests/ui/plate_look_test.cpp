@@ -1,8 +1,8 @@
 // How the shipped screens' pictures look, checked from their data: a rounded plate drawn at one
-// shape and stretched to another has oval corners, so every rounded plate of a screen is shown
-// near the proportions its sprite was drawn at; and an icon that sits straight on the scene (the
-// joystick, the pause and mute buttons) carries both a light and a dark part, so it stands out
-// at 3:1 whether the scene behind is snow or night.
+// shape and stretched to another has oval corners, so every rounded plate of a screen (and of a
+// shop spot's price tag) is shown near the proportions its sprite was drawn at; and an icon that
+// sits straight on the scene (the joystick, the pause and mute buttons) carries both a light and
+// a dark part, so it stands out at 3:1 whether the scene behind is snow or night.
 #include "ScreensFixture.h"
 
 #include "app/catalogue/Catalogue.h"
@@ -53,10 +53,14 @@ TEST_F(PlateLookTest, EveryRoundedPlateOfTheScreensIsShownAtTheShapeItWasDrawnAt
     World::BuildScope scope(*world);
     std::vector<std::string> stretched;
     int plates = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(BR_CONTENT_DIR) + "/templates/ui")) {
-        if (entry.path().extension() != ".json") continue;
+    // The screens, and the price tags over the shop spots (world-space plates).
+    std::vector<std::string> names;
+    for (const char* folder : {"ui", "buyables"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(BR_CONTENT_DIR) + "/templates/" + folder))
+            if (entry.path().extension() == ".json") names.push_back(std::string(folder) + "/" + entry.path().stem().string());
+    for (const std::string& name : names) {
         std::vector<GameObject*> all;
-        Collect(Copy("ui/" + entry.path().stem().string()), all);
+        Collect(Copy(name), all);
         for (GameObject* g : all) {
             const Image* image = g->GetComponent<Image>();
             const RectTransform* rect = g->GetComponent<RectTransform>();
@@ -68,7 +72,7 @@ TEST_F(PlateLookTest, EveryRoundedPlateOfTheScreensIsShownAtTheShapeItWasDrawnAt
             const float shown = rect->sizeDelta.x / rect->sizeDelta.y;
             const float drawn = sprite.size.x / sprite.size.y;
             if (std::abs(shown / drawn - 1.0f) > 0.2f)
-                stretched.push_back(entry.path().stem().string() + "/" + g->name + ": shown " + std::to_string(shown) +
+                stretched.push_back(name + "/" + g->name + ": shown " + std::to_string(shown) +
                                     ", drawn " + std::to_string(drawn));
         }
     }
