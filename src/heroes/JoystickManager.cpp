@@ -32,10 +32,7 @@ void JoystickManager::OnCreate() {
     canvas = GetComponent<CanvasGroup>();
     if (CanvasGroup* c = canvas.get()) c->SetAlpha(0.0f);
     inputData.touchState = TouchState::NotTouching;
-    // The short side: the width of a phone held upright, the height of a desktop window, where a
-    // range taken from the width would carry the knob far outside its ring.
-    const glm::vec2 screen = screenSize();
-    absoluteStickRange = screenRelativeStickRange * std::min(screen.x, screen.y);
+    MeasureRange();
     inputData.stickRelativeDelta = glm::vec3(0.0f);
     SetStickToRestPosition();
     if (GameObject* arrow = directionIndicator.get()) arrow->SetActive(false);
@@ -44,6 +41,13 @@ void JoystickManager::OnCreate() {
 void JoystickManager::OnStart() {
     if (GameManager* gm = GameManager::instance(world())) gm->LevelStartedEvent.Subscribe(this, &JoystickManager::OnLevelStarted);
     if (PauseMenuController* pause = PauseMenuController::instance(world())) pause->PauseEvent.Subscribe(this, &JoystickManager::OnPause);
+}
+
+void JoystickManager::MeasureRange() {
+    // The short side: the width of a phone held upright, the height of a desktop window, where a
+    // range taken from the width would carry the knob far outside its ring.
+    const glm::vec2 screen = screenSize();
+    absoluteStickRange = screenRelativeStickRange * std::min(screen.x, screen.y);
 }
 
 glm::vec2 JoystickManager::screenSize() const { return input_ ? input_->screenSize() : glm::vec2(0.0f); }
@@ -92,6 +96,7 @@ void JoystickManager::OnUpdate() {
 }
 
 void JoystickManager::Press(glm::vec2 position) {
+    MeasureRange(); // the window may have been resized since the last touch; the ring follows it
     initialMousePos = position;
     if (GameObject* base = cradle.get()) base->transform().localPosition = {position, 0.0f};
     if (GameObject* arrow = directionIndicator.get()) arrow->SetActive(true);

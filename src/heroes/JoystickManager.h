@@ -48,7 +48,7 @@ public:
     InputData inputData; ///< read by the party every frame
     Ref<CanvasGroup> canvas; ///< on this object; its alpha shows or hides the whole joystick
     glm::vec2 initialMousePos{0.0f};
-    float absoluteStickRange = 0.0f; ///< pixels, measured once on creation
+    float absoluteStickRange = 0.0f; ///< pixels, measured on creation and at each press
     bool isActive = false;
 
     /// Switches reading on or off; on fades the joystick in, off clears the input and fades it out.
@@ -70,6 +70,7 @@ private:
     void Drag(glm::vec2 position);
     void Release();
     glm::vec2 screenSize() const;
+    void MeasureRange();
 
     Input* input_ = nullptr;     // services outlive every object of their world
     UISystem* ui_ = nullptr;

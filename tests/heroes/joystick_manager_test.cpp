@@ -140,6 +140,19 @@ TEST_F(LandscapeJoystickTest, TheRangeIsAShareOfTheShortSide) {
     EXPECT_NEAR(knob->transform().localPosition.y, 270.0f, 1e-3f) << "the knob stops at the rim";
 }
 
+TEST_F(LandscapeJoystickTest, AResizedWindowGivesTheNextTouchItsRange) {
+    joystick->ToggleState(true);
+    finger.SetScreenSize({1280.0f, 720.0f});
+    Frames(1);
+    const glm::vec2 down{600, 300};
+    finger.Press(Next(), down);
+    Frames(1);
+    EXPECT_FLOAT_EQ(joystick->absoluteStickRange, 180.0f);
+    finger.MoveTo(Next(), down + glm::vec2(90, 0));
+    Frames(1);
+    EXPECT_NEAR(joystick->inputData.stickRelativeDelta.x, 0.5f, 1e-5f);
+}
+
 TEST_F(JoystickTest, TheArrowPointsAlongTheDragAndHidesOnRelease) {
     struct Case {
         glm::vec2 drag;
