@@ -473,12 +473,26 @@ def tutorial_zones(wps, first, second):
 # ---------------------------------------------------------------------------------------------
 # Hint pictures: words as glyph shapes on a dark plate.
 
-# Each glyph's ink is stretched to fill its box, so a box must have the letter's own shape: its ink
-# width, and a height from the baseline to the x-height, to the top of an ascender, or down to the
-# foot of a descender. In ems; letters sit GAP apart, words SPACE apart.
-INK = {"i": 0.13, "l": 0.13, "j": 0.2, "t": 0.3, "f": 0.3, "r": 0.3, "m": 0.78, "w": 0.74}
-ASCENDERS, DESCENDERS = set("bdfhiklt"), set("gjpqy")
-X_HEIGHT, ASCENT, DESCENT, GAP, SPACE = 0.52, 0.74, 0.22, 0.07, 0.3
+# A glyph's ink is fitted into its box (its shape kept, centred), so a box must be the letter's own
+# ink box or the letter shrinks and floats off the line. These are the lower-case letters of DejaVu
+# Sans, the font the game draws with, in ems: (advance, ink left, ink bottom, ink right, ink top),
+# x from the pen position and y from the baseline.
+GLYPHS = {
+    "a": (0.613, 0.06, -0.014, 0.522, 0.56), "b": (0.635, 0.091, -0.014, 0.58, 0.76),
+    "c": (0.55, 0.055, -0.014, 0.488, 0.56), "d": (0.635, 0.055, -0.014, 0.544, 0.76),
+    "e": (0.615, 0.055, -0.014, 0.562, 0.56), "f": (0.352, 0.023, 0.0, 0.371, 0.76),
+    "g": (0.635, 0.055, -0.208, 0.544, 0.56), "h": (0.634, 0.091, 0.0, 0.549, 0.76),
+    "i": (0.278, 0.094, 0.0, 0.184, 0.76), "j": (0.278, -0.018, -0.208, 0.184, 0.76),
+    "k": (0.579, 0.091, 0.0, 0.576, 0.76), "l": (0.278, 0.094, 0.0, 0.184, 0.76),
+    "m": (0.974, 0.091, 0.0, 0.889, 0.56), "n": (0.634, 0.091, 0.0, 0.549, 0.56),
+    "o": (0.612, 0.055, -0.014, 0.557, 0.56), "p": (0.635, 0.091, -0.208, 0.58, 0.56),
+    "q": (0.635, 0.055, -0.208, 0.544, 0.56), "r": (0.411, 0.091, 0.0, 0.411, 0.56),
+    "s": (0.521, 0.054, -0.014, 0.472, 0.56), "t": (0.392, 0.027, 0.0, 0.368, 0.702),
+    "u": (0.634, 0.085, -0.014, 0.543, 0.56), "v": (0.592, 0.03, 0.0, 0.562, 0.547),
+    "w": (0.818, 0.042, 0.0, 0.776, 0.547), "x": (0.592, 0.029, 0.0, 0.559, 0.547),
+    "y": (0.592, 0.03, -0.208, 0.562, 0.547), "z": (0.525, 0.043, 0.0, 0.482, 0.547),
+}
+SPACE, ASCENT, DESCENT = 0.318, 0.76, 0.208  # a space's advance; the tallest ink above and below the line
 
 
 def hint_sprite(lines):
@@ -486,7 +500,7 @@ def hint_sprite(lines):
     shapes = [{"kind": "RoundedRect", "cornerRadius": 0.25, "color": [0.05, 0.07, 0.12, 0.82]}]
     line_h = 0.84 / len(lines)
     for li, text in enumerate(lines):
-        advance = [SPACE if ch == " " else INK.get(ch, 0.46) + GAP for ch in text]
+        advance = [SPACE if ch == " " else GLYPHS[ch][0] for ch in text]
         em_h = line_h * 0.95 / (ASCENT + DESCENT)            # an em as a share of the height
         em_w = em_h * height / width                         # and of the width
         if sum(advance) * em_w > 0.9:                        # a long line: smaller letters
@@ -497,12 +511,10 @@ def hint_sprite(lines):
         base = 0.92 - (li + 1) * line_h + (line_h - (ASCENT + DESCENT) * em_h) / 2 + DESCENT * em_h
         for ch, adv in zip(text, advance):
             if ch != " ":
-                top = ASCENT if ch in ASCENDERS else X_HEIGHT
-                bottom = -DESCENT if ch in DESCENDERS else 0.0
-                ink = INK.get(ch, 0.46)
+                _, left, bottom, right, top = GLYPHS[ch]
                 shapes.append({"kind": "Glyph", "char": ch,
-                               "box": [round(x, 4), round(base + bottom * em_h, 4),
-                                       round(x + ink * em_w, 4), round(base + top * em_h, 4)],
+                               "box": [round(x + left * em_w, 4), round(base + bottom * em_h, 4),
+                                       round(x + right * em_w, 4), round(base + top * em_h, 4)],
                                "color": [1.0, 0.93, 0.55, 1] if li == 0 else [1, 1, 1, 1]})
             x += adv * em_w
     return {"size": [width, height], "shapes": shapes}

@@ -12,6 +12,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+
 namespace br::game {
 
 void JoystickManager::Describe(TypeBuilder<JoystickManager>& t) {
@@ -30,7 +32,7 @@ void JoystickManager::OnCreate() {
     canvas = GetComponent<CanvasGroup>();
     if (CanvasGroup* c = canvas.get()) c->SetAlpha(0.0f);
     inputData.touchState = TouchState::NotTouching;
-    absoluteStickRange = screenRelativeStickRange * screenSize().x;
+    MeasureRange();
     inputData.stickRelativeDelta = glm::vec3(0.0f);
     SetStickToRestPosition();
     if (GameObject* arrow = directionIndicator.get()) arrow->SetActive(false);
@@ -39,6 +41,13 @@ void JoystickManager::OnCreate() {
 void JoystickManager::OnStart() {
     if (GameManager* gm = GameManager::instance(world())) gm->LevelStartedEvent.Subscribe(this, &JoystickManager::OnLevelStarted);
     if (PauseMenuController* pause = PauseMenuController::instance(world())) pause->PauseEvent.Subscribe(this, &JoystickManager::OnPause);
+}
+
+void JoystickManager::MeasureRange() {
+    // The short side: the width of a phone held upright, the height of a desktop window, where a
+    // range taken from the width would carry the knob far outside its ring.
+    const glm::vec2 screen = screenSize();
+    absoluteStickRange = screenRelativeStickRange * std::min(screen.x, screen.y);
 }
 
 glm::vec2 JoystickManager::screenSize() const { return input_ ? input_->screenSize() : glm::vec2(0.0f); }
@@ -87,6 +96,7 @@ void JoystickManager::OnUpdate() {
 }
 
 void JoystickManager::Press(glm::vec2 position) {
+    MeasureRange(); // the window may have been resized since the last touch; the ring follows it
     initialMousePos = position;
     if (GameObject* base = cradle.get()) base->transform().localPosition = {position, 0.0f};
     if (GameObject* arrow = directionIndicator.get()) arrow->SetActive(true);
@@ -109,9 +119,7 @@ void JoystickManager::Drag(glm::vec2 position) {
         const float degrees = math::SignedAngle({0.0f, 1.0f, 0.0f}, {d, 0.0f}, {0.0f, 0.0f, 1.0f});
         arrow->transform().localRotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
     }
-    const float width = screenSize().x;
-    if (width > 0.0f && screenRelativeStickRange > 0.0f)
-        inputData.stickRelativeDelta = {c / width / screenRelativeStickRange, 0.0f};
+    if (absoluteStickRange > 0.0f) inputData.stickRelativeDelta = {c / absoluteStickRange, 0.0f};
 }
 
 void JoystickManager::Release() {

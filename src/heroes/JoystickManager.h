@@ -40,7 +40,7 @@ public:
     static void Describe(TypeBuilder<JoystickManager>& t);
 
     glm::vec2 screenRestPosition{0.5f, 0.2f}; ///< the base at rest, as fractions of the screen size
-    float screenRelativeStickRange = 0.25f;   ///< the knob's greatest travel, as a fraction of the screen width
+    float screenRelativeStickRange = 0.25f;   ///< the knob's greatest travel, as a fraction of the screen's short side
     Ref<GameObject> cradle;                   ///< the base
     Ref<GameObject> stick;                    ///< the knob, a child of the base
     Ref<GameObject> directionIndicator;       ///< an arrow drawn pointing up, turned along the drag
@@ -48,7 +48,7 @@ public:
     InputData inputData; ///< read by the party every frame
     Ref<CanvasGroup> canvas; ///< on this object; its alpha shows or hides the whole joystick
     glm::vec2 initialMousePos{0.0f};
-    float absoluteStickRange = 0.0f; ///< pixels, measured once on creation
+    float absoluteStickRange = 0.0f; ///< pixels, measured on creation and at each press
     bool isActive = false;
 
     /// Switches reading on or off; on fades the joystick in, off clears the input and fades it out.
@@ -70,6 +70,7 @@ private:
     void Drag(glm::vec2 position);
     void Release();
     glm::vec2 screenSize() const;
+    void MeasureRange();
 
     Input* input_ = nullptr;     // services outlive every object of their world
     UISystem* ui_ = nullptr;

@@ -44,7 +44,11 @@ Routine CanvasManager::StartLevelRoutine() {
     }
     FadeScreen(1.0f, 0.0f, kSceneFadeIn, nullptr);
     ShowPanel(PanelType::Game);
-    if (Text* caption = levelText.get()) caption->SetText(LevelCaption(world().activeSceneIndex()));
+    if (Text* caption = levelText.get()) {
+        caption->SetText(LevelCaption(world().activeSceneIndex()));
+        // The caption carries its own plate: a scene without a name (the tutorial) shows no empty one.
+        caption->gameObject().SetActive(!caption->text.empty());
+    }
     if (GameManager* gm = GameManager::instance(world())) {
         gm->LevelSuccessEvent.Subscribe(this, &CanvasManager::OnLevelSuccess);
         gm->LevelEndedEvent.Subscribe(this, &CanvasManager::OnLevelEnded);

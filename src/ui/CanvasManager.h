@@ -43,7 +43,7 @@ public:
     Ref<CanvasGroup> successCanvasGroup;
     Ref<CanvasGroup> failCanvasGroup;
     Ref<Image> screenFader; ///< full-screen black cover
-    Ref<Text> levelText;    ///< the Game panel's level caption
+    Ref<Text> levelText;    ///< the Game panel's level caption, on its plate; hidden while it is empty
     std::array<Ref<CanvasGroup>, kPanelCount> canvasArray; ///< by PanelType, built by the start routine
 
     /// (panel name, shown): a panel was asked to show or to hide and that changed what it is

@@ -10,6 +10,7 @@
 #include "ui/MainMenuController.h"
 #include "ui/MuteButtonController.h"
 #include "ui/OrientationLayout.h"
+#include "ui/ShortSideScale.h"
 #include "ui/PauseMenuController.h"
 #include "ui/TransitionController.h"
 #include "ui/TutorialController.h"
@@ -28,6 +29,7 @@ void RegisterUiTypes() {
     r.Register<ButtonAction>();
     r.Register<CanvasScaler>();
     r.Register<OrientationLayout>();
+    r.Register<ShortSideScale>();
     r.Register<Cheater>();
     r.Register<DebugMenuController>();
 }

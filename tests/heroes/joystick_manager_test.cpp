@@ -116,6 +116,43 @@ TEST_F(JoystickTest, DragDistancesBecomeDeflectionsOfAtMostOne) {
     }
 }
 
+// A desktop window, 1920 x 1080: the range is a share of the height, as on the phone of the
+// width, so the knob stays within its ring (which is sized from the short side too).
+struct LandscapeJoystickTest : JoystickTest {
+    void SetUp() override {
+        finger.SetScreenSize({1920.0f, 1080.0f});
+        JoystickTest::SetUp();
+    }
+};
+
+TEST_F(LandscapeJoystickTest, TheRangeIsAShareOfTheShortSide) {
+    EXPECT_FLOAT_EQ(joystick->absoluteStickRange, 270.0f);
+    joystick->ToggleState(true);
+    const glm::vec2 down{900, 500};
+    finger.Press(Next(), down);
+    Frames(1);
+    finger.MoveTo(Next(), down + glm::vec2(135, 0));
+    Frames(1);
+    EXPECT_NEAR(joystick->inputData.stickRelativeDelta.x, 0.5f, 1e-5f);
+    finger.MoveTo(Next(), down + glm::vec2(0, 600));
+    Frames(1);
+    EXPECT_NEAR(joystick->inputData.stickRelativeDelta.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(knob->transform().localPosition.y, 270.0f, 1e-3f) << "the knob stops at the rim";
+}
+
+TEST_F(LandscapeJoystickTest, AResizedWindowGivesTheNextTouchItsRange) {
+    joystick->ToggleState(true);
+    finger.SetScreenSize({1280.0f, 720.0f});
+    Frames(1);
+    const glm::vec2 down{600, 300};
+    finger.Press(Next(), down);
+    Frames(1);
+    EXPECT_FLOAT_EQ(joystick->absoluteStickRange, 180.0f);
+    finger.MoveTo(Next(), down + glm::vec2(90, 0));
+    Frames(1);
+    EXPECT_NEAR(joystick->inputData.stickRelativeDelta.x, 0.5f, 1e-5f);
+}
+
 TEST_F(JoystickTest, TheArrowPointsAlongTheDragAndHidesOnRelease) {
     struct Case {
         glm::vec2 drag;

@@ -79,6 +79,7 @@ TEST_F(CanvasManagerTest, CaptionNamesTheLevelByBuildIndex) {
         EnterLevel(b);
         Frames(1);
         EXPECT_EQ(s.caption->text, expected) << "build index " << b;
+        EXPECT_EQ(s.caption->gameObject().activeSelf(), *expected != 0) << "an empty caption shows no plate; build index " << b;
     }
 }
 

@@ -287,9 +287,8 @@ void GlRenderer::Draw(const DrawList& list, SpriteAtlas& atlas) {
     BeginFrame(list, atlas);
     if (list.hasCamera) {
         const glm::mat4 viewProjection = list.projection * list.view;
-        DrawSky(list, viewProjection);
         UploadInstances(list);
-        DrawMeshPasses(list, viewProjection);
+        DrawMeshPasses(list, viewProjection); // the sky between the opaque and the see-through passes
         DrawEffects(list, viewProjection);
     }
     DrawInterface(list);
@@ -308,7 +307,11 @@ void GlRenderer::BeginFrame(const DrawList& list, SpriteAtlas& atlas) {
 }
 
 void GlRenderer::DrawSky(const DrawList& list, const glm::mat4& viewProjection) {
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque meshes, on the far plane, only where none of them is: on a software
+    // rasteriser a full-screen sky under the ground cost a fifth of the home scene's frame.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(sky_.id);
@@ -347,6 +350,12 @@ void GlRenderer::DrawMeshPasses(const DrawList& list, const glm::mat4& viewProje
     glFrontFace(GL_CW);
     std::size_t first = 0; // where the pass's groups start in the uploaded instances
     for (std::size_t pass = 0; pass < static_cast<std::size_t>(MeshPass::Count); ++pass) {
+        if (static_cast<MeshPass>(pass) == MeshPass::Transparent) {
+            // What is seen through lies over the sky as over anything else.
+            DrawSky(list, viewProjection);
+            glDepthFunc(GL_LESS);
+            glEnable(GL_CULL_FACE);
+        }
         UseMeshProgram(static_cast<MeshPass>(pass), list, viewProjection);
         SetPassState(static_cast<MeshPass>(pass));
         for (int k = 0; k < kMeshKindCount; ++k) {

@@ -3,8 +3,9 @@
 // called (a window's, or an offscreen one). Needs a current context from construction to
 // destruction.
 //
-// Draw order: sky, opaque meshes, outline hulls, transparent meshes, alpha-blended then additive
-// effects, then the interface on top. Each non-empty mesh group is one instanced draw: every prop
+// Draw order: opaque meshes, outline hulls, the sky (on the far plane, only where no mesh is: a
+// full-screen sky under the ground costs a software rasteriser a fifth of a frame), transparent
+// meshes, alpha-blended then additive effects, then the interface on top. Each non-empty mesh group is one instanced draw: every prop
 // of one shape in one pass costs one call, generated meshes one call per mesh and pass.
 #include "platform/render/DrawList.h"
 

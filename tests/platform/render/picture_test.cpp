@@ -119,6 +119,26 @@ TEST_P(PictureTest, TheScenesSkyMaterialPaintsTheBackground) {
     RenderSettings::Of(world).SetSky(nullptr);
 }
 
+TEST_P(PictureTest, TheSkyFillsOnlyWhatNoMeshCoversAndShowsThroughSeeThroughOnes) {
+    // Look up into the sky with the box straight ahead: nothing opaque behind it but the sky.
+    camera->transform().SetRotation(math::LookRotation({0, 1, 1}));
+    boxRenderer->transform().SetPosition(glm::vec3(0, 3, -6) + glm::normalize(glm::vec3(0, 1, 1)) * 4.0f);
+    const glm::vec3 centre = boxRenderer->transform().position();
+    Shoot("box-in-sky");
+    const glm::vec3 sky = Pixel({20, 170});
+    const glm::vec3 solid = PixelAt(centre);
+    EXPECT_GT(solid.r, 0.45f) << "the sky does not paint over a mesh";
+    EXPECT_LT(solid.b, 0.3f);
+
+    PropertyBlock fade;
+    fade.SetFloat("_alpha", 0.5f);
+    boxRenderer->SetPropertyBlock(fade);
+    Shoot("faded-box-in-sky");
+    const glm::vec3 half = PixelAt(centre);
+    EXPECT_GT(half.r, sky.r + 0.15f) << "a see-through mesh in front of the sky still shows";
+    EXPECT_GT(half.b, solid.b + 0.1f) << "and the sky shows through it";
+}
+
 TEST_P(PictureTest, HitFlashTintFogAndAlphaChangeTheBoxsPixels) {
     PropertyBlock flash;
     flash.SetFloat("_flash", 1.0f);
