@@ -12,6 +12,9 @@
 #include "economy/CurrencyCanvasController.h"
 #include "economy/loot/BuyableController.h"
 #include "economy/loot/ChestController.h"
+#include "enemies/EnemyBrain.h"
+#include "units/UnitCore.h"
+#include "units/UnitEvents.h"
 #include "economy/loot/HealBuyable.h"
 #include "enemies/BossBrain.h"
 #include "enemies/CentaurBrain.h"
@@ -63,6 +66,8 @@ constexpr std::uint64_t kSpotLookEvery = 15;
 constexpr double kSpotGiveUp = 3.0;
 /// How much nearer (world units) counts as getting nearer to a spot.
 constexpr float kSpotGain = 0.25f;
+/// Seconds of a fight without a blow landed on an enemy before the leader goes to the nearest one.
+constexpr double kHuntAfter = 4.0;
 /// How far from a boss's centre the leader stands to fight: the warrior's sword reaches its stone.
 constexpr float kBossReach = 2.9f;
 
@@ -94,10 +99,18 @@ glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 RoadPlayer::RoadPlayer(World& world, ScriptedInputSource& pointer, Options options)
     : world_(world), pointer_(pointer), options_(options) {
     if (auto* arenas = world_.service<game::ArenaEvents>()) {
-        started_ = arenas->ArenaStarted.Subscribe([this](game::BaseArena& a) { fighting_ = &a; });
+        started_ = arenas->ArenaStarted.Subscribe([this](game::BaseArena& a) {
+            fighting_ = &a;
+            lastHitAt_ = world_.time().time;
+        });
         ended_ = arenas->ArenaEnded.Subscribe([this](game::BaseArena& a) {
             if (fighting_ == &a) fighting_ = nullptr;
             lastEnded_ = &a;
+        });
+    }
+    if (auto* units = world_.service<game::UnitEvents>()) {
+        damaged_ = units->Damaged.Subscribe([this](game::UnitCore& u, float amount) {
+            if (amount > 0.0f && !dynamic_cast<game::HeroUnitCore*>(&u)) lastHitAt_ = world_.time().time;
         });
     }
 }
@@ -112,6 +125,24 @@ RoadPlayer::~RoadPlayer() {
         arenas->ArenaStarted.Unsubscribe(started_);
         arenas->ArenaEnded.Unsubscribe(ended_);
     }
+    if (auto* units = world_.service<game::UnitEvents>()) units->Damaged.Unsubscribe(damaged_);
+}
+
+const game::EnemyBrain* RoadPlayer::NearestEnemy(const glm::vec3& leader) {
+    enemies_.clear();
+    world_.FindObjectsOfType(enemies_);
+    const game::EnemyBrain* nearest = nullptr;
+    float best = 1e9f;
+    for (const game::EnemyBrain* e : enemies_) {
+        const auto* unit = e->gameObject().GetComponent<game::UnitCore>();
+        if (!unit || unit->currentHP <= 0.0f) continue;
+        const float d = glm::length(Flat(e->transform().position() - leader));
+        if (d < best) {
+            best = d;
+            nearest = e;
+        }
+    }
+    return nearest;
 }
 
 void RoadPlayer::Step() {
@@ -418,6 +449,15 @@ bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     if (BossFight(leader, goal, stand)) return true;
     // In a fight: to the middle, then let the heroes work.
     if (fighting_) {
+        // Nobody has landed a blow for a while: the enemy is out of the heroes' reach; go to it.
+        if (world_.time().time - lastHitAt_ > kHuntAfter) {
+            if (const game::EnemyBrain* prey = NearestEnemy(leader)) {
+                doing_ = "hunt";
+                goal = prey->transform().position();
+                stand = glm::length(Flat(goal - leader)) < kArrived;
+                return true;
+            }
+        }
         doing_ = "arena";
         // Short of the middle on the entry side: the waves come from the far half, so the party
         // meets them together and the shooters stand behind the front line.

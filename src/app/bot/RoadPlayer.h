@@ -46,6 +46,7 @@ class World;
 namespace br::game {
 class BaseArena;
 class BossArena;
+class EnemyBrain;
 class BuyableController;
 class CentaurBrain;
 class HeavyRockPoolable;
@@ -115,6 +116,14 @@ private:
     ScriptedInputSource& pointer_;
     Options options_;
     game::BaseArena* fighting_ = nullptr;   ///< the arena closed around the party
+    /// Game time of the last hit on anything but a hero (or of the fight's start): a fight where
+    /// nobody lands a blow for a while has its enemy out of the heroes' reach, and the leader goes
+    /// to it (a harpy shooting from afar, a scorpion that ran off after its sting).
+    double lastHitAt_ = 0.0;
+    std::uint64_t damaged_ = 0;              ///< the hit subscription's token
+    std::vector<game::EnemyBrain*> enemies_;  ///< this frame's look round, while hunting
+    /// The nearest enemy still standing in the fight, or null.
+    const game::EnemyBrain* NearestEnemy(const glm::vec3& leader);
     game::BaseArena* lastEnded_ = nullptr;  ///< the arena cleared last
     bool held_ = false;
     std::uint64_t started_ = 0, ended_ = 0;  ///< the arena subscriptions' tokens
