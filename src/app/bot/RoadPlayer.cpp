@@ -42,7 +42,9 @@ namespace br::app {
 namespace {
 
 // The knob's rest point and reach in pixels of the headless screen (1080 x 1920): a firm push,
-// well inside the joystick's range, so the leader walks at nearly full speed.
+// well inside the joystick's range, so the leader walks at nearly full speed. Another screen (a
+// window) scales them, the reach by the short side as the joystick's range is.
+constexpr glm::vec2 kReferenceScreen{1080.0f, 1920.0f};
 constexpr glm::vec2 kBase{540.0f, 500.0f};
 constexpr float kPush = 220.0f;
 constexpr float kArrived = 2.0f;       ///< world units from a goal that count as there
@@ -541,7 +543,10 @@ void RoadPlayer::SteerTowards(const glm::vec3& leader, const glm::vec3& goal) {
     if (glm::dot(forward, forward) < 1e-6f) forward = {0.0f, 0.0f, 1.0f};
     forward = glm::normalize(forward);
     const glm::vec3 right = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward);
-    const glm::vec2 knob = kBase + kPush * glm::vec2(glm::dot(want, right), glm::dot(want, forward));
+    const glm::vec2 screen = pointer_.screenSize();
+    const glm::vec2 base = kBase * (screen / kReferenceScreen);
+    const float push = kPush * (std::min(screen.x, screen.y) / kReferenceScreen.x);
+    const glm::vec2 knob = base + push * glm::vec2(glm::dot(want, right), glm::dot(want, forward));
     // A press the joystick did not see (it listens only while the level runs) is made again, or
     // every drag would be measured from a stale point.
     const auto* joystick = game::JoystickManager::instance(world_);
@@ -553,8 +558,8 @@ void RoadPlayer::SteerTowards(const glm::vec3& leader, const glm::vec3& goal) {
     // press has a frame of its own: the joystick puts its base where the finger is in the frame
     // it goes down, so a move in that frame would become the base.
     if (!held_) {
-        pointer_.Press(0.0, kBase);
-        Tell(RecordedInput::Action::Press, kBase);
+        pointer_.Press(0.0, base);
+        Tell(RecordedInput::Action::Press, base);
         held_ = true;
         return;
     }
