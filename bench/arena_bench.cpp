@@ -109,12 +109,8 @@ ContentFiles ShippedWithScene() {
     std::vector<ContentError> errors;
     ContentFiles files = ContentLibrary::ReadFolder(BR_CONTENT_DIR, errors);
     if (!errors.empty()) throw std::runtime_error("shipped content: " + errors.front().ToString());
-    std::string& project = files.at("project.json");
-    const std::string list = "\"buildList\": [";
-    const std::size_t at = project.find(list);
-    if (at == std::string::npos) throw std::runtime_error("project.json has no build list");
-    project.insert(at + list.size(), "\"scenes/FullArena.json\", ");
-    files["scenes/FullArena.json"] = Scene();
+    if (!ContentLibrary::AddSceneFirst(files, "FullArena", Scene()))
+        throw std::runtime_error("project.json has no build list");
     return files;
 }
 

@@ -46,11 +46,8 @@ ContentFiles ShippedWithTrialScene() {
     std::vector<ContentError> errors;
     ContentFiles files = ContentLibrary::ReadFolder(BR_CONTENT_DIR, errors);
     if (!errors.empty()) throw std::runtime_error("shipped content: " + errors.front().ToString());
-    std::string& project = files.at("project.json");
-    const std::string list = "\"buildList\": [";
-    const std::size_t at = project.find(list);
-    if (at != std::string::npos) project.insert(at + list.size(), "\"scenes/ArenaTrial.json\", ");
-    files["scenes/ArenaTrial.json"] = kScene;
+    if (!ContentLibrary::AddSceneFirst(files, "ArenaTrial", kScene))
+        throw std::runtime_error("project.json has no build list");
     return files;
 }
 

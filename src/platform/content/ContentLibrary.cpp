@@ -159,6 +159,18 @@ ContentFiles ReadOneFolder(const std::filesystem::path& dir, std::vector<Content
 
 } // namespace
 
+bool ContentLibrary::AddSceneFirst(ContentFiles& files, const std::string& name, std::string scene) {
+    auto project = files.find("project.json");
+    if (project == files.end()) return false;
+    nlohmann::json doc = nlohmann::json::parse(project->second, nullptr, false);
+    if (!doc.is_object() || !doc.contains("buildList") || !doc["buildList"].is_array()) return false;
+    const std::string path = "scenes/" + name + ".json";
+    doc["buildList"].insert(doc["buildList"].begin(), path);
+    project->second = doc.dump(2);
+    files[path] = std::move(scene);
+    return true;
+}
+
 std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir, const LoadOptions& options) {
     std::vector<ContentError> readErrors;
     const ContentFiles files = ReadFolder(dir, readErrors);

@@ -77,6 +77,10 @@ public:
     /// name only; links that lead out, unreadable files and files past kMaxFileBytes are left out
     /// with an error each. For a caller that adds to a folder's files before loading them.
     static ContentFiles ReadFolder(const std::filesystem::path& dir, std::vector<ContentError>& errors);
+    /// Adds `scene` as scenes/<name>.json and puts it first in the build list of `files`: how a
+    /// test or a benchmark plays one scene of its own over the shipped content. False (and the
+    /// files unchanged) when the project has no readable build list.
+    static bool AddSceneFirst(ContentFiles& files, const std::string& name, std::string scene);
     /// Loads every file under `dir`. Never throws; problems are in errors().
     static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& dir, const LoadOptions& options = {});
     /// The same from files held in memory (tests, the fuzzer).
