@@ -2,15 +2,12 @@
 
 #include "audio/SoundManager.h"
 #include "course/track/CamPathFollower.h"
-#include "economy/loot/BaseCollectible.h"
 #include "economy/loot/ChestController.h"
-#include "economy/loot/VacuumController.h"
 #include "flow/GameManager.h"
 #include "heroes/PartyView.h"
 #include "platform/camera/Impulse.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
-#include "pooling/PoolingManager.h"
 
 namespace br::game {
 
@@ -88,24 +85,10 @@ void ArenaController::OnChestOpen(ChestController& /*opened*/) {
     arenaEndingRoutine = StartRoutine(ArenaEndingRoutine());
 }
 
-void ArenaController::PullToLeader(const Ref<PoolRecipe>& recipe) {
-    PoolingManager* pools = PoolingManager::instance(world());
-    Pool* pool = pools ? pools->GetPool(recipe) : nullptr;
-    if (!pool) return;
-    HeroUnitCore* leader = party_->activeHero.get();
-    for (StandardPoolable* item : pool->actives) {
-        auto* collectible = dynamic_cast<BaseCollectible*>(item);
-        VacuumController* vacuum = collectible ? collectible->vacuum.get() : nullptr;
-        if (!vacuum) continue;
-        vacuum->target = leader;
-        vacuum->vacuumSpeed = kVacuumSpeed;
-    }
-}
-
 Routine ArenaController::ArenaEndingRoutine() {
     co_await WaitSeconds{kEndingWait};
-    PullToLeader(coinPoolRecipe);
-    PullToLeader(diamondPoolRecipe);
+    LevelEnding::PullToLeader(world(), coinPoolRecipe, party_->activeHero.get());
+    LevelEnding::PullToLeader(world(), diamondPoolRecipe, party_->activeHero.get());
     co_await WaitSeconds{kEndingWait};
     if (!endsLevel) co_return;
     if (GameManager* game = GameManager::instance(world())) game->EndGame(true);

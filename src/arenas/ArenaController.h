@@ -13,6 +13,7 @@
 // The flag and the chest wait away from their resting height (the template keeps them high above
 // the clearing); both fall to local height 0.55 in 0.75 s. The camera shake comes from the
 // ImpulseSource on the arena's own object.
+#include "arenas/LevelEnding.h"
 #include "arenas/BaseArena.h"
 #include "platform/core/Routine.h"
 #include "platform/fx/ParticleSystem.h"
@@ -35,8 +36,8 @@ public:
     static constexpr float kFlagSquash = 0.35f;   ///< the flag's vertical scale as it lands
     static constexpr float kFlagBounceTime = 0.75f;
     static constexpr float kDoorTime = 1.0f;
-    static constexpr float kVacuumSpeed = 50.0f;  ///< world units per second of the final pull
-    static constexpr float kEndingWait = 1.0f;    ///< seconds before the pull, and again before the end
+    static constexpr float kVacuumSpeed = LevelEnding::kVacuumSpeed;
+    static constexpr float kEndingWait = LevelEnding::kWait;
 
     static void Describe(TypeBuilder<ArenaController>& t);
 
@@ -65,7 +66,6 @@ protected:
 
 private:
     Routine ArenaEndingRoutine();
-    void PullToLeader(const Ref<PoolRecipe>& recipe);
     void OnFlagLanded();
     void OnChestLanded();
     /// An arena along the way, cleared: camera back to the course, blocker off, ambient music.

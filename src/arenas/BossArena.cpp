@@ -2,9 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "course/track/CamPathFollower.h"
-#include "economy/loot/BaseCollectible.h"
 #include "economy/loot/ChestController.h"
-#include "economy/loot/VacuumController.h"
 #include "enemies/BossBrain.h"
 #include "flow/GameManager.h"
 #include "heroes/PartyView.h"
@@ -12,7 +10,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
-#include "pooling/PoolingManager.h"
 #include "units/UnitCollisionSignaller.h"
 
 namespace br::game {
@@ -98,24 +95,10 @@ void BossArena::OnChestOpen(ChestController& /*opened*/) {
     arenaEndingRoutine = StartRoutine(ArenaEndingRoutine());
 }
 
-void BossArena::PullToLeader(const Ref<PoolRecipe>& recipe) {
-    PoolingManager* pools = PoolingManager::instance(world());
-    Pool* pool = pools ? pools->GetPool(recipe) : nullptr;
-    if (!pool) return;
-    HeroUnitCore* leader = party_->activeHero.get();
-    for (StandardPoolable* item : pool->actives) {
-        auto* collectible = dynamic_cast<BaseCollectible*>(item);
-        VacuumController* vacuum = collectible ? collectible->vacuum.get() : nullptr;
-        if (!vacuum) continue;
-        vacuum->target = leader;
-        vacuum->vacuumSpeed = kVacuumSpeed;
-    }
-}
-
 Routine BossArena::ArenaEndingRoutine() {
     co_await WaitSeconds{kEndingWait};
-    PullToLeader(coinPoolRecipe);
-    PullToLeader(diamondPoolRecipe);
+    LevelEnding::PullToLeader(world(), coinPoolRecipe, party_->activeHero.get());
+    LevelEnding::PullToLeader(world(), diamondPoolRecipe, party_->activeHero.get());
     co_await WaitSeconds{kEndingWait};
     if (GameManager* game = GameManager::instance(world())) game->EndGame(true);
 }

@@ -10,6 +10,7 @@
 // The flag and the chest wait high above their resting height in the template; both fall to local
 // height 0.55 in 0.75 s (ease-in cubic), and the flag bounces from a vertical squash of 0.35 as it
 // lands. The camera shake comes from the ImpulseSource on the arena's own object.
+#include "arenas/LevelEnding.h"
 #include "platform/audio/AudioAssets.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/Component.h"
@@ -37,8 +38,8 @@ public:
     static constexpr float kFlagSquash = 0.35f;
     static constexpr float kFlagBounceTime = 0.75f;
     static constexpr float kDoorTime = 1.0f;
-    static constexpr float kVacuumSpeed = 50.0f;
-    static constexpr float kEndingWait = 1.0f;
+    static constexpr float kVacuumSpeed = LevelEnding::kVacuumSpeed;
+    static constexpr float kEndingWait = LevelEnding::kWait;
 
     static void Describe(TypeBuilder<BossArena>& t);
 
@@ -74,7 +75,6 @@ protected:
 private:
     void OnFlagLanded();
     void OnChestLanded();
-    void PullToLeader(const Ref<PoolRecipe>& recipe);
     Routine ArenaEndingRoutine();
 
     TweenManager* tweens_ = nullptr;
