@@ -538,15 +538,9 @@ LEVELS_DIR = Path(__file__).resolve().parent / "levels"
 
 def levels():
     """Every level description under scripts/levels/, in file-name order."""
-    import importlib.util
+    import runpy
     sys.modules.setdefault("levelgen", sys.modules[__name__])  # the files import the helpers from here
-    out = []
-    for path in sorted(LEVELS_DIR.glob("*.py")):
-        spec = importlib.util.spec_from_file_location(f"levels_{path.stem}", path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        out.append(module.LEVEL)
-    return out
+    return [runpy.run_path(str(path))["LEVEL"] for path in sorted(LEVELS_DIR.glob("*.py"))]
 
 
 def build(level, old_scene):

@@ -9,14 +9,13 @@ camera's first view.
 
 The scenes are made with scripts/levelgen.py's own pieces, so they look like the shipped levels.
 """
-import importlib.util
 import json
+import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-spec = importlib.util.spec_from_file_location("levelgen", ROOT / "scripts" / "levelgen.py")
-levelgen = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(levelgen)
+sys.path.insert(0, str(ROOT / "scripts"))
+import levelgen  # noqa: E402  (found through the path set just above)
 
 GROUND = {
     "Meadow": levelgen.MEADOW,
