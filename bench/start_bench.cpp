@@ -1,5 +1,6 @@
 // Start-up on the shipped content: from an empty process state to the first frame, as
-// `bannerroad --headless --frames 1` makes it (goal: 30 ms on one core), and the phases of it.
+// `bannerroad --headless --frames 1` makes it (goal: 30 ms on one core), on to the home scene,
+// and the phases of it.
 //
 // BM_StartToFirstFrame keeps its data folder between iterations, as a player's machine does from
 // the second start on; BM_StartToFirstFrameFirstRun gives every iteration a fresh one (no
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -82,6 +84,41 @@ void BM_StartToFirstFrameFirstRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrameFirstRun)->Unit(benchmark::kMillisecond);
+
+/// From an empty process state to the home scene's first frame, on a data folder kept between
+/// iterations that has seen the tutorial: the splash's frames and the rest of the content's load
+/// behind it. Counters: frames is how many the splash showed.
+void BM_StartToHomeScene(benchmark::State& state) {
+    ScratchFolder data("home");
+    Options o = HeadlessOptions(data.path);
+    o.startSettings = std::map<std::string, int>{{"gk_tutorialState", 1}};
+    constexpr int kHome = 13;
+    int frames = 0;
+    const auto toHome = [&] {
+        GameSession session;
+        std::ostringstream err;
+        if (!session.Start(o, err)) {
+            state.SkipWithError(("the session did not start: " + err.str()).c_str());
+            return false;
+        }
+        frames = 0;
+        while (session.world().activeSceneIndex() != kHome && frames < 600) {
+            session.world().Step(static_cast<float>(o.timestep));
+            ++frames;
+        }
+        session.world().Step(static_cast<float>(o.timestep));
+        if (session.world().activeSceneIndex() != kHome) {
+            state.SkipWithError("the home scene never came");
+            return false;
+        }
+        return true;
+    };
+    if (!toHome()) return; // the first start fills the data folder
+    for (auto _ : state)
+        if (!toHome()) return;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_StartToHomeScene)->Unit(benchmark::kMillisecond);
 
 /// Reading, parsing and building every content file (templates, scenes, assets, sounds).
 void BM_LoadShippedContent(benchmark::State& state) {

@@ -72,13 +72,9 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
         return false;
     }
     RegisterEverything();
-    // Sounds rendered by an earlier run are read back from the data folder instead of rendered.
-    content_ = ContentLibrary::Load(o.contentDir, {.cacheFolder = dataDir / "cache"});
-    if (!content_->ok()) {
-        for (const ContentError& e : content_->errors()) err << e.ToString() << "\n";
-        err << "bannerroad: the content in " << o.contentDir << " has " << content_->errors().size() << " error(s)\n";
-        return false;
-    }
+    // Sounds rendered by an earlier run are read back from the data folder instead of rendered,
+    // and content this build has already checked whole is loaded as it is first played.
+    if (!content_.Load(o.contentDir, dataDir / "cache", err)) return false;
 
     if (o.startSettings) {
         auto memory = std::make_unique<MemorySettingsStore>();
@@ -100,7 +96,7 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
     }
     TraceEvents();
 
-    world_->SetBuildList(PlayableScenes(*content_));
+    world_->SetBuildList(content_.SceneEntries());
     // As the menu stores it: every scene from the first reads it from the settings.
     if (o.difficulty) game::SetStoredDifficulty(*world_, static_cast<game::Difficulty>(*o.difficulty));
 
@@ -120,7 +116,7 @@ bool GameSession::Start(const Options& o, std::ostream& err, SessionDevices devi
 
 void GameSession::AddServices(const Options& o, std::ostream& err, SessionDevices devices) {
     World& w = *world_;
-    const ProjectSettings& project = content_->project();
+    const ProjectSettings& project = content_.project();
     StandardServiceOptions services;
 
     // A played timeline or the bot stands in for the front end's pointer, on a screen the front

@@ -3,6 +3,7 @@
 // from the command line. Only the shell knows both the runtime and the game.
 #include "app/CommandLine.h"
 #include "app/EventTrace.h"
+#include "app/StagedContent.h"
 #include "platform/core/World.h"
 
 #include <iosfwd>
@@ -40,6 +41,8 @@ public:
     bool quitRequested() const;
     /// The pointer of a headless run: the bot and tests script it.
     ScriptedInputSource& pointer() { return *pointer_; }
+    /// The content, as the start loaded it.
+    const StagedContent& content() const { return content_; }
     /// The event trace (with its last lines kept in a bot run).
     const EventTrace& trace() const { return trace_; }
     static constexpr std::size_t kRecentTraceLines = 12;
@@ -56,7 +59,7 @@ private:
 
     EventTrace trace_;
     std::unique_ptr<SettingsStore> store_;
-    std::unique_ptr<ContentLibrary> content_;
+    StagedContent content_;
     std::unique_ptr<HeadlessAudioDevice> audioDevice_;
     std::unique_ptr<AudioDevice> tee_;
     std::unique_ptr<ScriptedInputSource> pointer_;

@@ -25,7 +25,7 @@ constexpr const char* kKinds[] = {"sounds", "music"};
 
 const AudioClipAsset* FindClip(const ContentLibrary& content, const std::string& name) {
     for (const char* kind : kKinds)
-        if (auto* clip = content.Find<AudioClipAsset>(kind, name); clip && clip->clip()) return clip;
+        if (auto* clip = content.Find<AudioClipAsset>(kind, name)) return clip;
     return nullptr;
 }
 
@@ -69,7 +69,7 @@ int PlayShippedSound(const Options& o, std::ostream& out, std::ostream& err) {
             << ShippedNames(*content) << "\n";
         return 2;
     }
-    const AudioClipPtr& clip = asset->clip();
+    const AudioClipPtr clip = asset->clip();
 #ifdef BR_HAS_WINDOW
     if (!o.headless) {
         bool heard = false;

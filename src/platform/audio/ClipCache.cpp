@@ -203,11 +203,21 @@ bool WriteCachedClip(const fs::path& file, const std::string& definitionText, co
 AudioClip CachedOrRendered(const fs::path& folder, std::string_view kind, const nlohmann::json& definition,
                            const std::function<AudioClip()>& render) {
     if (folder.empty()) return render();
-    const std::string text = ClipDefinitionText(kind, definition);
-    const fs::path file = CachedClipPath(folder, text);
-    if (auto kept = ReadCachedClip(file, text)) return std::move(*kept);
+    return CachedOrRendered(folder, ClipDefinitionText(kind, definition), render);
+}
+
+AudioClip CachedOrRendered(const fs::path& folder, const std::string& definitionText,
+                           const std::function<AudioClip()>& render, bool* onDisk) {
+    if (onDisk) *onDisk = false;
+    if (folder.empty()) return render();
+    const fs::path file = CachedClipPath(folder, definitionText);
+    if (auto kept = ReadCachedClip(file, definitionText)) {
+        if (onDisk) *onDisk = true;
+        return std::move(*kept);
+    }
     AudioClip clip = render();
-    (void)WriteCachedClip(file, text, clip); // not kept: the next run renders it again
+    const bool written = WriteCachedClip(file, definitionText, clip); // if not, the next run renders it again
+    if (onDisk) *onDisk = written;
     return clip;
 }
 

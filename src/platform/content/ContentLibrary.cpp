@@ -1,13 +1,16 @@
 #include "platform/content/ContentLibrary.h"
 
 #include "platform/content/internal/ContentLoader.h"
+#include "platform/content/internal/KnownGoodContent.h"
 #include "platform/content/Curve.h"
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/RegularFile.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <system_error>
 
@@ -51,15 +54,34 @@ ContentLibrary::ContentLibrary() : assets_(std::make_unique<World>(World::Kind::
 
 ContentLibrary::~ContentLibrary() {
     // Templates hold references to assets and the other way round; all are weak, so the order
-    // only matters for the world, which goes first.
+    // only matters for the world, which goes first (the loader only points into it).
+    loader_.reset();
     assets_.reset();
 }
 
 std::unique_ptr<ContentLibrary> ContentLibrary::LoadFiles(const ContentFiles& files, const LoadOptions& options) {
+    return LoadChecked(files, options, {});
+}
+
+std::unique_ptr<ContentLibrary> ContentLibrary::LoadChecked(const ContentFiles& files, const LoadOptions& options,
+                                                            std::vector<ContentError> readErrors) {
     RegisterContentTypes();
     std::unique_ptr<ContentLibrary> lib(new ContentLibrary());
-    ContentLoader loader(*lib, files, {}, options);
-    loader.Run();
+    // Files that could not be read are missing from `files`: such a load is never trusted.
+    std::uint64_t fingerprint = 0;
+    bool fingerprinted = false;
+    if (options.deferKnownGoodScenes && readErrors.empty())
+        if (const auto f = ContentFingerprint(files)) {
+            fingerprint = *f;
+            fingerprinted = true;
+        }
+    const bool known = fingerprinted && IsKnownGood(options.cacheFolder, fingerprint);
+    auto loader = std::make_unique<ContentLoader>(*lib, files, std::set<std::string>{}, options,
+                                                  known || options.deferAllScenes);
+    loader->Run();
+    lib->errors_.insert(lib->errors_.begin(), readErrors.begin(), readErrors.end());
+    if (loader->hasDeferredScenes()) lib->loader_ = std::move(loader);
+    else if (fingerprinted && !known && lib->ok()) RecordKnownGood(options.cacheFolder, fingerprint);
     return lib;
 }
 
@@ -171,6 +193,56 @@ bool ContentLibrary::AddSceneFirst(ContentFiles& files, const std::string& name,
     return true;
 }
 
+bool ContentLibrary::KnownGood(const ContentFiles& files, const std::filesystem::path& cacheFolder) {
+    const auto fingerprint = ContentFingerprint(files);
+    return fingerprint.has_value() && IsKnownGood(cacheFolder, *fingerprint);
+}
+
+namespace {
+
+/// "templates/units/Golem.json" is what content calls "units/Golem"; "sounds/Hit.json" is "Hit".
+std::string NameOfFile(const std::string& path) {
+    const std::size_t slash = path.find('/');
+    return path.substr(slash + 1, path.size() - slash - 1 - 5);
+}
+
+// Bounded like the loader's own walks: a file nested deeper is refused when it is loaded.
+void EveryString(const nlohmann::json& j, const std::function<void(const std::string&)>& visit, int depth = 0) {
+    if (j.is_string()) visit(j.get_ref<const std::string&>());
+    else if (j.is_structured() && depth < 96)
+        for (const auto& v : j) EveryString(v, visit, depth + 1);
+}
+
+} // namespace
+
+ContentFiles ContentLibrary::FirstSceneFiles(const ContentFiles& files) {
+    ContentFiles out;
+    std::multimap<std::string, std::string, std::less<>> byName; // template and asset files by name
+    for (const auto& [path, text] : files) {
+        const bool json = path.ends_with(".json");
+        if (!json || path == "project.json" || path.starts_with("scenes/")) out.emplace(path, text);
+        else if (path.find('/') != std::string::npos) byName.emplace(NameOfFile(path), path);
+    }
+    const auto project = files.find("project.json");
+    if (project == files.end()) return files;
+    const nlohmann::json doc = nlohmann::json::parse(project->second, nullptr, false);
+    const auto list = doc.is_object() ? doc.find("buildList") : doc.end();
+    if (list == doc.end() || !list->is_array() || list->empty() || !(*list)[0].is_string()) return files;
+    std::vector<std::string> wanted{(*list)[0].get<std::string>()};
+    while (!wanted.empty()) {
+        const std::string path = std::move(wanted.back());
+        wanted.pop_back();
+        const auto file = files.find(path);
+        if (file == files.end()) continue;
+        EveryString(nlohmann::json::parse(file->second, nullptr, false), [&](const std::string& name) {
+            auto [first, last] = byName.equal_range(name);
+            for (auto it = first; it != last; ++it)
+                if (out.emplace(it->second, files.at(it->second)).second) wanted.push_back(it->second);
+        });
+    }
+    return out;
+}
+
 std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir, const LoadOptions& options) {
     std::vector<ContentError> readErrors;
     const ContentFiles files = ReadFolder(dir, readErrors);
@@ -181,9 +253,7 @@ std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path
         lib->errors_ = std::move(readErrors);
         return lib;
     }
-    auto lib = LoadFiles(files, options);
-    lib->errors_.insert(lib->errors_.begin(), readErrors.begin(), readErrors.end());
-    return lib;
+    return LoadChecked(files, options, std::move(readErrors));
 }
 
 GameObject* ContentLibrary::FindTemplate(std::string_view name) const {
@@ -216,18 +286,32 @@ std::vector<SceneEntry> ContentLibrary::SceneEntries() const {
     return out;
 }
 
-const std::vector<const GameObject*>* ContentLibrary::SceneRoots(int buildIndex) const {
+int ContentLibrary::deferredSceneCount() const {
+    return static_cast<int>(std::count_if(scenes_.begin(), scenes_.end(), [](const SceneData& s) { return s.deferredFile.has_value(); }));
+}
+
+const ContentLibrary::SceneData* ContentLibrary::Scene(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) return nullptr;
-    const SceneData& s = scenes_[static_cast<std::size_t>(buildIndex)];
-    return s.loaded ? &s.roots : nullptr;
+    SceneData& s = scenes_[static_cast<std::size_t>(buildIndex)];
+    if (s.deferredFile && loader_) {
+        loader_->BuildDeferredScene(s);
+        if (!loader_->hasDeferredScenes()) loader_.reset();
+    }
+    return &s;
+}
+
+const std::vector<const GameObject*>* ContentLibrary::SceneRoots(int buildIndex) const {
+    const SceneData* s = Scene(buildIndex);
+    return s && s->loaded ? &s->roots : nullptr;
 }
 
 bool ContentLibrary::InstantiateScene(int buildIndex, World& world, std::string& error) const {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
+    const SceneData* found = Scene(buildIndex);
+    if (!found) {
         error = "no scene at build index " + std::to_string(buildIndex);
         return false;
     }
-    const SceneData& s = scenes_[static_cast<std::size_t>(buildIndex)];
+    const SceneData& s = *found;
     if (!s.loaded) {
         error = s.problems;
         return false;

@@ -63,6 +63,15 @@ struct LoadOptions {
     /// same every time (rendered sounds). Empty: nothing is kept and everything is made afresh.
     /// It need not exist or be writable: a kind that cannot use it makes its assets anyway.
     std::filesystem::path cacheFolder;
+    /// For starting the game. When the cache folder records that this very program loaded exactly
+    /// these files before and found no error, scenes are not read now but when first wanted
+    /// (SceneRoots, InstantiateScene): starting costs the same however many levels there are.
+    /// Their names are read now all the same. Any other load checks every file as usual and, when
+    /// it finds no error, records them for the next one.
+    bool deferKnownGoodScenes = false;
+    /// Every scene is built when first wanted, whatever the files: for a library of part of a
+    /// folder (FirstSceneFiles), whose other scenes are never meant to be built from it.
+    bool deferAllScenes = false;
 };
 
 class ContentLoader;
@@ -81,6 +90,14 @@ public:
     /// test or a benchmark plays one scene of its own over the shipped content. False (and the
     /// files unchanged) when the project has no readable build list.
     static bool AddSceneFirst(ContentFiles& files, const std::string& name, std::string scene);
+    /// Whether this program loaded exactly these files before and found no error (recorded by a
+    /// load with deferKnownGoodScenes under `cacheFolder`).
+    static bool KnownGood(const ContentFiles& files, const std::filesystem::path& cacheFolder);
+    /// The part of `files` that the first scene of the build list needs: project.json, every scene
+    /// (to be deferred), every file that is not JSON, and the templates and assets the first scene
+    /// names, and those they name in turn. Names are matched as plain strings, so this may take a
+    /// file too many, never one too few for content that loads without errors.
+    static ContentFiles FirstSceneFiles(const ContentFiles& files);
     /// Loads every file under `dir`. Never throws; problems are in errors().
     static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& dir, const LoadOptions& options = {});
     /// The same from files held in memory (tests, the fuzzer).
@@ -90,8 +107,10 @@ public:
     ContentLibrary& operator=(const ContentLibrary&) = delete;
 
     bool ok() const { return errors_.empty(); }
-    /// Every error of every file, in file order.
+    /// Every error of every file, in file order (a scene built late adds its own, if any, at the end).
     const std::vector<ContentError>& errors() const { return errors_; }
+    /// Scenes of the build list not built yet (see LoadOptions::deferKnownGoodScenes).
+    int deferredSceneCount() const;
     const ProjectSettings& project() const { return project_; }
 
     /// The world holding templates (and the prebuilt scenes). Nothing in it ever runs.
@@ -110,7 +129,8 @@ public:
     /// One entry per build index; each instances its scene into the world it is given.
     std::vector<SceneEntry> SceneEntries() const;
     /// The roots of the scene at `buildIndex` as built in the asset world, for checks over the
-    /// content (nothing in them runs); null when the index or its file is bad.
+    /// content (nothing in them runs); null when the index or its file is bad. A deferred scene
+    /// is built by the first call that wants it, here or in InstantiateScene.
     const std::vector<const GameObject*>* SceneRoots(int buildIndex) const;
     /// Copies the scene at `buildIndex` into `world` (inside a BuildScope, so creation hooks run
     /// once the whole scene exists). False with a message when the index or its file is bad.
@@ -120,14 +140,22 @@ private:
     friend class ContentLoader;
     struct SceneData;
     ContentLibrary();
+    static std::unique_ptr<ContentLibrary> LoadChecked(const ContentFiles& files, const LoadOptions& options,
+                                                       std::vector<ContentError> readErrors);
+    /// The scene at `buildIndex`, built first if it was deferred; null for a bad index.
+    const SceneData* Scene(int buildIndex) const;
 
     std::vector<ContentError> errors_;
     ProjectSettings project_;
     std::unique_ptr<World> assets_;
     std::map<std::string, GameObject*, std::less<>> templates_;
     std::map<std::string, std::map<std::string, std::unique_ptr<Asset>, std::less<>>, std::less<>> assetsByKind_;
-    std::vector<SceneData> scenes_; ///< by build index
+    /// By build index. Mutable with loader_: building a deferred scene fills its entry in.
+    mutable std::vector<SceneData> scenes_;
     std::vector<std::unique_ptr<Asset>> retiredAssets_; ///< failed late; kept alive, never found
+    /// Kept while scenes wait to be built. Building one changes the library (its scene entry, its
+    /// errors, the asset world) from const lookups: to a caller it was there all along.
+    mutable std::unique_ptr<ContentLoader> loader_;
 };
 
 /// Loads the folder and returns every error (empty when all is well): `bannerroad --validate`.

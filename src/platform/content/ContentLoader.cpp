@@ -55,6 +55,60 @@ std::string ParseReason(const std::string& what) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+/// Reads a document only as far as its top-level "name" string and stops there: a scene's name is
+/// wanted at load even when the scene itself is built later, and our scenes name themselves
+/// first. "" when there is none (the build then reports it).
+class NameReader final : public nlohmann::json::json_sax_t {
+public:
+    std::string name;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t& s) override {
+        if (depth_ == 1 && nameNext_) {
+            name = std::move(s);
+            return false; // found: the rest is the build's to read
+        }
+        return Value();
+    }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        nameNext_ = depth_ == 1 && k == "name";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
+
+private:
+    bool Value() {
+        nameNext_ = false;
+        return true;
+    }
+    bool Open() {
+        ++depth_;
+        nameNext_ = false;
+        return depth_ <= kMaxDepth;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+    bool nameNext_ = false;
+};
+
+std::string TopLevelName(const std::string& text) {
+    NameReader reader;
+    (void)nlohmann::json::sax_parse(text, &reader);
+    return reader.name;
+}
+
 } // namespace
 
 // --- Context --------------------------------------------------------------------------------------
@@ -91,8 +145,8 @@ void ContentLoader::FileContext::Report(const std::string& pointer, std::string 
 // --- Loader ---------------------------------------------------------------------------------------
 
 ContentLoader::ContentLoader(ContentLibrary& library, const ContentFiles& files, std::set<std::string> otherFiles,
-                             LoadOptions options)
-    : lib_(library), options_(std::move(options)), allPaths_(std::move(otherFiles)) {
+                             LoadOptions options, bool deferScenes)
+    : lib_(library), options_(std::move(options)), allPaths_(std::move(otherFiles)), deferScenes_(deferScenes) {
     ReadFiles(files);
 }
 
@@ -194,9 +248,21 @@ void ContentLoader::ClassifyAndParse(File& f, const std::string& text) {
                                         : "no asset kind reads the folder " + Quoted(top));
         return;
     }
+    if (f.role == FileRole::Scene && deferScenes_) {
+        f.deferred = true;
+        f.sceneName = TopLevelName(text);
+        f.text = text;
+        ++deferredScenes_;
+        return;
+    }
+    if (Parse(f, text) && f.role == FileRole::Asset) assets_.emplace(f.name, index);
+}
+
+bool ContentLoader::Parse(File& f, const std::string& text) {
+    const std::size_t index = static_cast<std::size_t>(&f - files_.data());
     if (NestingDepth(text) > kMaxDepth) {
         AddError(index, "", "values nest deeper than " + std::to_string(kMaxDepth) + " levels");
-        return;
+        return false;
     }
     try {
         f.doc = nlohmann::json::parse(text);
@@ -206,7 +272,7 @@ void ContentLoader::ClassifyAndParse(File& f, const std::string& text) {
     } catch (const nlohmann::json::exception& e) {
         AddError(index, "", std::string("malformed JSON: ") + e.what());
     }
-    if (f.parsed && f.role == FileRole::Asset) assets_.emplace(f.name, index);
+    return f.parsed;
 }
 
 void ContentLoader::LoadProject() {
@@ -474,7 +540,7 @@ GameObject* ContentLoader::ResolvePath(const std::vector<GameObject*>& roots, co
 }
 
 void ContentLoader::PropagateBroken() {
-    for (File& f : files_) f.broken = f.errors > 0 || !f.parsed;
+    for (File& f : files_) f.broken = f.errors > 0 || (!f.parsed && !f.deferred);
     for (bool changed = true; changed;) {
         changed = false;
         for (File& f : files_) {
@@ -498,6 +564,44 @@ void ContentLoader::Run() {
         if (files_[i].role == FileRole::Scene && files_[i].parsed) BuildScene(i);
     PropagateBroken();
     Publish();
+    // What is built no longer needs its document; a deferred scene's text waits for its build.
+    if (deferredScenes_ > 0)
+        for (File& f : files_) f.doc = nlohmann::json();
+}
+
+void ContentLoader::BuildDeferredScene(ContentLibrary::SceneData& scene) {
+    const std::size_t index = *scene.deferredFile;
+    scene.deferredFile.reset();
+    File& f = files_[index];
+    if (!f.deferred) return;
+    f.deferred = false;
+    --deferredScenes_;
+    const std::string text = std::move(f.text);
+    f.text = std::string();
+    if (Parse(f, text)) BuildScene(index);
+    f.doc = nlohmann::json();
+    f.broken = f.errors > 0 || !f.parsed;
+    for (std::size_t d : f.dependsOn) f.broken = f.broken || files_[d].broken;
+    for (auto& e : errors_[index]) lib_.errors_.push_back(std::move(e));
+    errors_[index].clear();
+    if (!f.blocked.empty()) lib_.errors_.push_back(BlockedLine(index));
+    if (!f.broken) {
+        scene.roots = f.sceneRoots;
+        scene.loaded = true;
+    } else {
+        scene.problems = SceneProblems(index, scene.file);
+    }
+}
+
+std::string ContentLoader::SceneProblems(std::size_t index, const std::string& file) const {
+    std::string msg = "scene " + file + " has errors:";
+    std::set<std::size_t> report{index};
+    for (std::size_t d : files_[index].dependsOn) report.insert(d);
+    for (std::size_t r : report)
+        for (auto& e : lib_.errors_)
+            if (e.file == files_[r].path) msg += "\n  " + e.ToString();
+    if (msg.back() == ':') msg += "\n  it depends on content that failed to load";
+    return msg;
 }
 
 void ContentLoader::Publish() {
@@ -527,18 +631,12 @@ void ContentLoader::Publish() {
             File& f = files_[it->second];
             entry.name = f.sceneName;
             scene.name = f.sceneName;
-            if (!f.broken) {
+            if (f.deferred) scene.deferredFile = it->second;
+            else if (!f.broken) {
                 scene.roots = f.sceneRoots;
                 scene.loaded = true;
             } else {
-                std::string msg = "scene " + entry.file + " has errors:";
-                std::set<std::size_t> report{it->second};
-                for (std::size_t d : f.dependsOn) report.insert(d);
-                for (std::size_t r : report)
-                    for (auto& e : lib_.errors_)
-                        if (e.file == files_[r].path) msg += "\n  " + e.ToString();
-                if (msg.back() == ':') msg += "\n  it depends on content that failed to load";
-                scene.problems = msg;
+                scene.problems = SceneProblems(it->second, entry.file);
             }
         }
         lib_.scenes_.push_back(std::move(scene));

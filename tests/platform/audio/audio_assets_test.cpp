@@ -112,17 +112,69 @@ TEST(AudioAssets, ALoadWithACacheFolderHearsWhatALoadWithoutOneHears) {
     const auto plain = ContentLibrary::LoadFiles(files);
     const auto rendering = ContentLibrary::LoadFiles(files, {.cacheFolder = folder}); // renders and keeps
     const auto reading = ContentLibrary::LoadFiles(files, {.cacheFolder = folder});   // reads back
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "clips"), {}), 2);
     for (const auto& [kind, name] : {std::pair{"sounds", "ui/Click"}, std::pair{"music", "Loop"}}) {
         SCOPED_TRACE(name);
         for (const auto* lib : {rendering.get(), reading.get()}) {
             const auto* asset = lib->Find<AudioClipAsset>(kind, name);
             ASSERT_TRUE(asset);
-            const AudioClip& expected = *plain->Find<AudioClipAsset>(kind, name)->clip();
-            EXPECT_EQ(asset->clip()->name, name);
-            EXPECT_EQ(asset->clip()->channels, expected.channels);
-            EXPECT_EQ(asset->clip()->samples, expected.samples);
+            const AudioClipPtr expected = plain->Find<AudioClipAsset>(kind, name)->clip();
+            const AudioClipPtr heard = asset->clip();
+            EXPECT_EQ(heard->name, name);
+            EXPECT_EQ(heard->channels, expected->channels);
+            EXPECT_EQ(heard->samples, expected->samples);
         }
+    }
+    // One file per clip, whether it was made as content loaded (the sound) or when first asked
+    // for (the music).
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "clips"), {}), 2);
+    std::filesystem::remove_all(folder);
+}
+
+// A music loop is megabytes: loading content makes none, the first player makes it, and once
+// nothing plays it the samples go (when a cache file can give them back) and come back the same.
+TEST(AudioAssets, AMusicLoopIsMadeWhenFirstAskedForAndLetGoOnceNothingPlaysIt) {
+    RegisterAudioTypes();
+    const ContentFiles files = {
+        {"project.json", Project()},
+        {"scenes/S.json", R"({ "name": "S", "objects": [] })"},
+        {"sounds/Thud.json", R"({ "voices": [ { "wave": "noise", "duration": 0.05 } ] })"},
+        {"music/Loop.json", R"({ "tempo": 120, "steps": 4, "instruments": { "i": { "voices": [
+             { "wave": "saw", "frequency": 440, "duration": 0.1 } ] } },
+             "tracks": [ { "instrument": "i", "notes": [ [0, "C3"], [2, "G3"] ] } ] })"},
+    };
+    const auto folder = std::filesystem::temp_directory_path() / ("bannerroad-audio-lazy-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const struct {
+        const char* what;
+        std::filesystem::path cache;
+        bool keptWhenUnused; // no file to read it back from: rendering again would cost more
+    } cases[] = {
+        {"with a cache folder", folder, false},
+        {"without one", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto content = ContentLibrary::LoadFiles(files, {.cacheFolder = c.cache});
+        ASSERT_TRUE(content->ok());
+        EXPECT_TRUE(content->Find<AudioClipAsset>("sounds", "Thud")->resident()); // one-shots are ready at once
+        const auto* loop = content->Find<AudioClipAsset>("music", "Loop");
+        ASSERT_TRUE(loop);
+        EXPECT_FALSE(loop->resident());
+        std::vector<float> first;
+        {
+            HeadlessAudioDevice device;
+            AudioService audio(device);
+            audio.music().SetClip(loop);
+            EXPECT_TRUE(loop->resident());
+            EXPECT_EQ(loop->clip(), audio.music().clip()); // one copy while it plays
+            first = audio.music().clip()->samples;
+            audio.music().SetClip(AudioClipPtr{});
+            EXPECT_EQ(loop->resident(), c.keptWhenUnused);
+        }
+        const AudioClipPtr again = loop->clip();
+        EXPECT_EQ(again->name, "Loop");
+        EXPECT_EQ(again->samples, first);
+        EXPECT_FALSE(first.empty());
     }
     std::filesystem::remove_all(folder);
 }

@@ -49,4 +49,10 @@ bool WriteCachedClip(const std::filesystem::path& file, const std::string& defin
 AudioClip CachedOrRendered(const std::filesystem::path& folder, std::string_view kind, const nlohmann::json& definition,
                            const std::function<AudioClip()>& render);
 
+/// The same for a definition already in ClipDefinitionText form. `onDisk` (when given) is set to
+/// whether the clip now lies in the cache, read back or written: a caller may then drop its
+/// samples and read them again later at the price of a file read instead of a render.
+AudioClip CachedOrRendered(const std::filesystem::path& folder, const std::string& definitionText,
+                           const std::function<AudioClip()>& render, bool* onDisk = nullptr);
+
 } // namespace br

@@ -5,15 +5,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <set>
 
 namespace br {
 
 class ContentLoader {
 public:
+    /// `deferScenes`: scene files are kept as text and only their names read; each is parsed and
+    /// built by BuildDeferredScene when first wanted. The loader must then live as long as the
+    /// library (which keeps it).
     ContentLoader(ContentLibrary& library, const ContentFiles& files, std::set<std::string> otherFiles,
-                  LoadOptions options = {});
+                  LoadOptions options = {}, bool deferScenes = false);
     void Run();
+    /// Whether any scene waits to be built.
+    bool hasDeferredScenes() const { return deferredScenes_ > 0; }
+    /// Parses and builds the deferred scene behind `scene` (a library entry Publish made) and fills
+    /// it in: its roots, or why it cannot be instanced (its errors are added to the library's).
+    void BuildDeferredScene(ContentLibrary::SceneData& scene);
 
 private:
     enum class FileRole : std::uint8_t { Project, Scene, Template, Asset, Unknown };
@@ -58,6 +67,8 @@ private:
         // Scenes.
         std::vector<const GameObject*> sceneRoots;
         std::string sceneName;
+        bool deferred = false; ///< not parsed yet: `text` holds it
+        std::string text;
     };
 
     class FileContext;
@@ -72,6 +83,10 @@ private:
     ContentError BlockedLine(std::size_t file) const;
     void ReadFiles(const ContentFiles& files);
     void ClassifyAndParse(File& f, const std::string& text);
+    /// Parses `text` into f.doc (false, with the file's error, when it is not JSON we read).
+    bool Parse(File& f, const std::string& text);
+    /// Why scene file `index` cannot be instanced: its errors and those of what it depends on.
+    std::string SceneProblems(std::size_t index, const std::string& file) const;
     /// project.json: layer names, the collision matrix, the build list and tween capacities.
     void LoadProject();
     void CheckProjectKeys(const nlohmann::json& doc, FileContext& ctx);
@@ -123,6 +138,8 @@ private:
     std::vector<std::vector<ContentError>> errors_; ///< by file index
     std::vector<ContentError> globalErrors_;
     bool projectOk_ = false;
+    bool deferScenes_ = false;
+    std::size_t deferredScenes_ = 0;
 };
 
 /// What the codecs see while one file is read.
@@ -154,6 +171,8 @@ struct ContentLibrary::SceneData {
     std::vector<const GameObject*> roots; ///< prebuilt in the asset world
     bool loaded = false;
     std::string problems; ///< why it cannot be instanced
+    /// Not built yet: the loader's file that holds it (ContentLoader::BuildDeferredScene).
+    std::optional<std::size_t> deferredFile;
 };
 
 } // namespace br
