@@ -1,9 +1,9 @@
 // The boss arena fought to its end, headless, in a small scene laid over the shipped content
 // (tests/app/fixtures/boss: a straight road into the boss arena, the three-hero party), by the
-// road player (app/bot): it walks the party in and stands it a sword's reach in front of the boss,
-// where the heroes fight on their own; it leads the party out of the way of each blow (a thrown
-// rock once its telegraph is nearly full and while it falls, a barrage rock's circle) and back;
-// when the boss has broken apart it walks onto the chest. No hero may fall. The trace must show
+// road player (app/bot): it walks the party in and stands it a sword's reach from the boss,
+// where the heroes fight on their own, on a spot no barrage rock's circle covers; it leads the
+// party out of a thrown rock's blast once its telegraph has stopped following the leader, and
+// back; when the boss has broken apart it walks onto the chest. No hero may fall. The trace must show
 // the whole fight: the boss woken, barrages once it is below half health, its death, the chest
 // opened and the level won two seconds later.
 #include "app/GameSession.h"

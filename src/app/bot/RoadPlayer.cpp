@@ -5,6 +5,7 @@
 #include "arenas/BossArena.h"
 #include "combat/HeavyRockPoolable.h"
 #include "combat/MeleeAttack.h"
+#include "combat/RockBarragePoolable.h"
 #include "combat/SkillshotPoolable.h"
 #include "course/CameraManager.h"
 #include "course/secrets/SecretPathCamController.h"
@@ -34,7 +35,10 @@
 #include "units/SphereSensorPrimitive.h"
 #include "units/UnitSensor.h"
 
+#include <glm/gtc/constants.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace br::app {
@@ -72,6 +76,20 @@ constexpr float kSpotGain = 0.25f;
 constexpr double kHuntAfter = 4.0;
 /// How far from a boss's centre the leader stands to fight: the warrior's sword reaches its stone.
 constexpr float kBossReach = 2.9f;
+/// Standing points on that circle, evenly spaced: 15 degrees apart.
+constexpr int kBossSpots = 24;
+/// How far beyond a rock's blast a spot counts as clear of it: the hero's body and a little more.
+constexpr float kBlastClearance = 0.75f;
+/// The most of the circle (radians) walked in one leg to a spot further round: a straight line to
+/// the boss's far side would walk into its stone.
+constexpr float kBossLeg = 0.8f;
+/// How far from a boss clearing's middle the party may walk out of a blow: short of its stones.
+constexpr float kClearingReach = 10.0f;
+/// How near the boss's centre a way out may pass: its stone and a hero's body.
+constexpr float kStoneClearance = 2.5f;
+/// The share of its charge at which a tracked throw's ring stops following the leader: before, a
+/// step aside only drags the ring along; after, the rock lands three seconds later where it is.
+constexpr float kThrowAimed = 0.999f;
 
 /// A troll's club swings the moment its countdown runs out with a hero in reach: this much
 /// before, in seconds, the leader steps out (a warrior needs about that to get clear). A retry
@@ -184,7 +202,7 @@ bool RoadPlayer::OutOf(const glm::vec3& leader, const glm::vec3& centre, float r
     return true;
 }
 
-bool RoadPlayer::Dodge(const glm::vec3& leader, glm::vec3& goal) {
+const std::vector<const game::Pool*>& RoadPlayer::ThreatPools() {
     if (!threatPoolsFound_) {
         if (const auto* pools = game::PoolingManager::instance(world_)) {
             for (const Ref<PoolRecipe>& recipe : pools->poolRecipes) {
@@ -196,7 +214,11 @@ bool RoadPlayer::Dodge(const glm::vec3& leader, glm::vec3& goal) {
         }
         threatPoolsFound_ = true;
     }
-    for (const game::Pool* pool : threatPools_) {
+    return threatPools_;
+}
+
+bool RoadPlayer::Dodge(const glm::vec3& leader, glm::vec3& goal) {
+    for (const game::Pool* pool : ThreatPools()) {
         for (const game::StandardPoolable* p : pool->actives) {
             if (const auto* t = dynamic_cast<const game::SkillshotPoolable*>(p)) {
                 const GameObject* full = t->fullCircle.get();
@@ -276,6 +298,12 @@ bool RoadPlayer::Shooters() const {
         if (hero && hero->heroType != game::HeroUnitCore::HeroType::Warrior) return true;
     }
     return false;
+}
+
+bool RoadPlayer::Followers() const {
+    const auto* party = game::PlayerManager::instance(world_);
+    if (!party) return false;
+    return std::count_if(party->party.begin(), party->party.end(), [](const Ref<game::HeroUnitCore>& h) { return h.get() != nullptr; }) > 1;
 }
 
 bool RoadPlayer::Hurt() const {
@@ -415,6 +443,38 @@ bool RoadPlayer::Secret(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     return true;
 }
 
+void RoadPlayer::BossBlasts(const game::BossBrain& boss) {
+    blasts_.clear();
+    for (const game::Pool* pool : ThreatPools()) {
+        for (const game::StandardPoolable* p : pool->actives) {
+            // A barrage rock hangs over its spot from the start of its charge, a thrown one from
+            // its release: either lands straight below, as far out as its blast reaches.
+            const auto* rock = dynamic_cast<const game::HeavyRockPoolable*>(p);
+            const GameObject* mesh = rock ? rock->mesh.get() : nullptr;
+            const game::UnitSensor* blast = rock ? rock->attackSensor.get() : nullptr;
+            if (!mesh || !mesh->activeSelf() || !blast) continue;
+            for (const auto* primitive : blast->sensorPrimitives)
+                if (const auto* sphere = dynamic_cast<const game::SphereSensorPrimitive*>(primitive))
+                    blasts_.push_back({Flat(rock->transform().position()), sphere->size,
+                                       !dynamic_cast<const game::RockBarragePoolable*>(rock)});
+        }
+    }
+    // The throw's ring, once it has stopped following the leader: the rock lands on it.
+    const game::SkillshotPoolable* aim = boss.rockThrowSkillshot.get();
+    const GameObject* charge = aim ? aim->innerCircle.get() : nullptr;
+    if (charge && charge->transform().localScale.x >= kThrowAimed)
+        blasts_.push_back({Flat(aim->transform().position() - aim->offset), kTelegraphRadius * aim->transform().lossyScale().x, true});
+}
+
+bool RoadPlayer::Blasted(const glm::vec3& at, const glm::vec3* except) const {
+    const auto reaches = [](const Blast& b, const glm::vec3& p) {
+        return glm::length(Flat(p) - b.centre) < b.radius + kBlastClearance;
+    };
+    return std::any_of(blasts_.begin(), blasts_.end(), [&](const Blast& b) {
+        return reaches(b, at) && !(except && reaches(b, *except));
+    });
+}
+
 bool RoadPlayer::BossFight(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
     if (!bossArenasFound_) {
         // A scene's clearings are there from its start: one look at the first frame is enough.
@@ -426,15 +486,16 @@ bool RoadPlayer::BossFight(const glm::vec3& leader, glm::vec3& goal, bool& stand
         const game::BossBrain* boss = arena->boss.get();
         if (boss && !boss->dead) {
             doing_ = "boss";
-            const glm::vec3 at = Flat(boss->transform().position());
-            glm::vec3 side = Flat(leader) - at;
-            side = glm::length(side) > 1e-3f ? glm::normalize(side) : glm::vec3(0.0f, 0.0f, -1.0f);
-            goal = at + side * kBossReach;
-            stand = glm::length(Flat(goal - leader)) < 0.5f;
+            BossSpot(*boss, *arena, leader, goal, stand);
             return true;
         }
         const game::ChestController* chest = arena->chest.get();
         if (boss && boss->dead && chest && !chest->triggered) {
+            // Rocks already falling still land.
+            if (Dodge(leader, goal)) {
+                doing_ = "dodge";
+                return true;
+            }
             doing_ = "chest";
             goal = chest->transform().position();
             return true;
@@ -443,12 +504,104 @@ bool RoadPlayer::BossFight(const glm::vec3& leader, glm::vec3& goal, bool& stand
     return false;
 }
 
+bool RoadPlayer::PartyOut(const Blast& blast, const game::BossBrain& boss, const game::BossArena& clearing,
+                          const glm::vec3& leader, glm::vec3& goal, bool& stand) const {
+    const auto* party = game::PlayerManager::instance(world_);
+    if (!party) return false;
+    // The heroes walk as one: the way out is the one along which the last of them is out soonest,
+    // kept inside the clearing and off the boss's stone.
+    const float reach = blast.radius + kBlastClearance;
+    const glm::vec3 stone = Flat(boss.transform().position());
+    const glm::vec3 middle = Flat(clearing.transform().position());
+    const bool anyInside = std::any_of(party->party.begin(), party->party.end(), [&](const Ref<game::HeroUnitCore>& h) {
+        return h.get() && glm::length(Flat(h->transform().position()) - blast.centre) < reach;
+    });
+    if (!anyInside) {
+        // All out already: they wait for the rock where they are.
+        goal = leader;
+        stand = true;
+        return true;
+    }
+    float best = 1.0e9f;
+    for (int k = 0; k < kBossSpots; ++k) {
+        const float angle = 2.0f * glm::pi<float>() * static_cast<float>(k) / static_cast<float>(kBossSpots);
+        const glm::vec3 way(std::sin(angle), 0.0f, std::cos(angle));
+        float walk = 0.0f;
+        for (const Ref<game::HeroUnitCore>& ref : party->party) {
+            const game::HeroUnitCore* hero = ref.get();
+            if (!hero) continue;
+            const glm::vec3 p = Flat(hero->transform().position()) - blast.centre;
+            if (glm::length(p) >= reach) continue;
+            // Where along `way` a hero inside the circle leaves it.
+            const float along = glm::dot(p, way);
+            walk = std::max(walk, -along + std::sqrt(along * along - glm::dot(p, p) + reach * reach));
+        }
+        const glm::vec3 there = Flat(leader) + way * (walk + kArrived);
+        if (glm::length(there - middle) > kClearingReach) continue;
+        // A way towards the stone must pass it by a body's width.
+        const float toward = glm::dot(stone - Flat(leader), way);
+        if (toward > 0.0f && glm::length(Flat(leader) + way * std::min(toward, walk + kArrived) - stone) < kStoneClearance)
+            continue;
+        if (walk < best) {
+            best = walk;
+            goal = there;
+        }
+    }
+    return best < 1.0e9f;
+}
+
+void RoadPlayer::BossSpot(const game::BossBrain& boss, const game::BossArena& clearing, const glm::vec3& leader,
+                          glm::vec3& goal, bool& stand) {
+    // The leader fights from the circle a sword's reach round the boss, at the nearest point of it
+    // that no blow coming down covers: in the barrage, the rocks fall only on the boss's side of
+    // the clearing, so its back is clear; a thrown rock lands where the leader stood, so the far
+    // side is. Round the circle it walks through no blow but the one it is walking out of.
+    BossBlasts(boss);
+    // A thrown rock's blast is as wide as the party, and the heroes behind the leader could not
+    // follow it round the stone in time: with followers it leads them all out of it.
+    if (Followers()) {
+        for (const Blast& b : blasts_)
+            if (b.thrown && PartyOut(b, boss, clearing, leader, goal, stand)) return;
+    }
+    const glm::vec3 at = Flat(boss.transform().position());
+    const glm::vec3 side = Flat(leader) - at;
+    const float from = glm::length(side) > 1e-3f ? std::atan2(side.x, side.z) : std::atan2(0.0f, -1.0f);
+    const auto spot = [&](float angle) { return at + kBossReach * glm::vec3(std::sin(angle), 0.0f, std::cos(angle)); };
+    const float step = 2.0f * glm::pi<float>() / static_cast<float>(kBossSpots);
+    for (int k = 0; k <= kBossSpots / 2; ++k) {
+        for (const float way : {1.0f, -1.0f}) {
+            if (k == 0 && way < 0.0f) continue;
+            const float turn = way * static_cast<float>(k) * step;
+            const glm::vec3 there = spot(from + turn);
+            if (Blasted(there, nullptr)) continue;
+            bool clear = true;
+            for (int j = 1; j < k && clear; ++j) clear = !Blasted(spot(from + way * static_cast<float>(j) * step), &leader);
+            if (!clear) continue;
+            goal = std::abs(turn) <= kBossLeg ? there : spot(from + way * kBossLeg);
+            stand = k == 0 && glm::length(Flat(goal - leader)) < 0.5f && !Blasted(leader, nullptr);
+            return;
+        }
+    }
+    // Blows all round: out of the one the leader is in, the shortest way, else where it is.
+    for (const Blast& b : blasts_) {
+        glm::vec3 out = Flat(leader) - b.centre;
+        const float d = glm::length(out);
+        if (d >= b.radius + kBlastClearance) continue;
+        out = d > 1e-3f ? out / d : glm::vec3(1.0f, 0.0f, 0.0f);
+        goal = b.centre + out * (b.radius + kBlastClearance + kArrived);
+        return;
+    }
+    goal = leader;
+    stand = true;
+}
+
 bool RoadPlayer::Goal(const glm::vec3& leader, glm::vec3& goal, bool& stand) {
+    // A boss's clearing has its own way with the blows (BossSpot).
+    if (BossFight(leader, goal, stand)) return true;
     if (Dodge(leader, goal)) {
         doing_ = "dodge";
         return true;
     }
-    if (BossFight(leader, goal, stand)) return true;
     // In a fight: to the middle, then let the heroes work.
     if (fighting_) {
         // Nobody has landed a blow for a while: the enemy is out of the heroes' reach; go to it.

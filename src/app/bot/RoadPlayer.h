@@ -18,10 +18,15 @@
 // - Once an arena has closed around the party it walks to a point short of the middle on the
 //   entry side and lets go: the heroes fight on their own. When the arena ends it walks on, or,
 //   if that arena ended the level's fights, onto its chest.
-// - In a boss's clearing, once the fight has started, it stands the leader a sword's reach in
-//   front of the boss on the side it came from and lets the heroes work; when the boss has
-//   broken apart it walks onto the chest.
-// - Before anything else, a blow about to land on the leader is walked out of, the shortest way:
+// - In a boss's clearing, once the fight has started, it stands the leader a sword's reach from
+//   the boss, at the point of that circle nearest the leader that no rock coming down covers (the
+//   barrage falls on the boss's road side of the clearing, so its back stays clear), walking round
+//   the circle through no other blow, and lets the heroes work. The thrown rock's ring is let be
+//   while it follows the leader; once it stops, a party is led out of it the way along which its
+//   last hero is out soonest, and a leader alone steps round the boss out of it and hits on. When
+//   the boss has broken apart it walks onto the chest (out of any rock still falling).
+// - Before anything else (but in a boss's clearing, as above), a blow about to land on the leader
+//   is walked out of, the shortest way:
 //   a telegraph whose disc is nearly grown or full with its blow in the air, a falling rock, a
 //   centaur's sweep or stomp under way, a troll's club about to swing (each as far as the
 //   blow's attack sensor reaches) when the party has heroes who shoot, who are left to them.
@@ -46,6 +51,7 @@ class World;
 namespace br::game {
 class BaseArena;
 class BossArena;
+class BossBrain;
 class EnemyBrain;
 class BuyableController;
 class CentaurBrain;
@@ -93,6 +99,26 @@ private:
     bool Dodge(const glm::vec3& leader, glm::vec3& goal);
     /// True, with where to go in `goal`, while a boss fight is on or its chest waits.
     bool BossFight(const glm::vec3& leader, glm::vec3& goal, bool& stand);
+    /// Where the leader fights `boss` from this frame: see BossSpot in the source.
+    void BossSpot(const game::BossBrain& boss, const game::BossArena& clearing, const glm::vec3& leader,
+                  glm::vec3& goal, bool& stand);
+    /// A blow coming down: where it lands and how far its blast reaches (world units, flat).
+    struct Blast {
+        glm::vec3 centre;
+        float radius;
+        bool thrown;  ///< the boss's thrown rock (or its aimed ring), not one of its barrage
+    };
+    /// Fills blasts_ with the blows coming down in `boss`'s clearing: its rocks, charging or
+    /// falling, and its throw once the ring no longer follows the leader.
+    void BossBlasts(const game::BossBrain& boss);
+    /// True, with the way out in `goal` (or `stand` once they are all out), while a hero of the
+    /// party is inside `blast`.
+    bool PartyOut(const Blast& blast, const game::BossBrain& boss, const game::BossArena& clearing,
+                  const glm::vec3& leader, glm::vec3& goal, bool& stand) const;
+    /// Whether a blast of blasts_ reaches `at`, leaving out those that reach `except` too.
+    bool Blasted(const glm::vec3& at, const glm::vec3* except) const;
+    /// The scene's pools of telegraphs and rocks (looked up at the first call).
+    const std::vector<const game::Pool*>& ThreatPools();
     /// Whether the spot it walks to, `distance` away, is still worth walking at: false (and the
     /// spot left for good) once the leader has got no nearer to it for kSpotGiveUp seconds.
     bool Reachable(const Ref<game::BuyableController>& spot, float distance);
@@ -102,6 +128,8 @@ private:
     bool KeepClear(const glm::vec3& leader, glm::vec3& goal);
     /// Whether the party has a hero who fights from afar (anyone but a warrior).
     bool Shooters() const;
+    /// Whether the leader has heroes following it.
+    bool Followers() const;
     /// Whether the party has lost enough health for a healing spot.
     bool Hurt() const;
     /// A blow's ground circle when it threatens `leader`: the way out of it.
@@ -145,6 +173,7 @@ private:
     std::vector<const game::Pool*> threatPools_;
     bool threatPoolsFound_ = false;
     std::vector<game::BossArena*> bossArenas_;         ///< the scene's boss clearings, looked up once
+    std::vector<Blast> blasts_;                        ///< this frame's, in a boss fight
     bool bossArenasFound_ = false;
     /// The heavy hitters about, looked round for as often as the spots (waves come and die).
     std::vector<Ref<game::CentaurBrain>> centaurs_;
