@@ -4,9 +4,16 @@
 
 #include <ostream>
 
+#include <malloc.h>
+
 namespace br::app {
 
 namespace {
+
+// Reading a level parses its file into a document many times its size, freed again at once; the
+// allocator keeps those pages unless told, and after a few levels that is most of the process.
+// Telling it costs well under a millisecond, once per scene load.
+void ReturnFreedMemory() { malloc_trim(0); }
 
 LoadOptions Whole(const std::filesystem::path& cacheFolder) {
     return {.cacheFolder = cacheFolder, .deferKnownGoodScenes = true};
@@ -41,18 +48,22 @@ ContentLibrary& StagedContent::All() {
     if (!all_) {
         all_ = ContentLibrary::LoadFiles(files_, Whole(cacheFolder_));
         files_.clear();
+        ReturnFreedMemory();
     }
     return *all_;
 }
 
 std::vector<SceneEntry> StagedContent::SceneEntries() {
     std::vector<SceneEntry> scenes = PlayableScenes(first_ ? *first_ : *all_);
-    if (!first_) return scenes;
-    // The first scene builds from the start's library; every other one from the whole content.
-    for (std::size_t i = 1; i < scenes.size(); ++i)
-        scenes[i].build = [this, i](World& world, std::string& error) {
-            std::vector<SceneEntry> whole = PlayableScenes(All());
-            return whole[i].build(world, error);
+    // A staged start builds its first scene from its own library, every other one from the whole.
+    if (first_)
+        for (std::size_t i = 1; i < scenes.size(); ++i)
+            scenes[i].build = [this, i](World& world, std::string& error) { return PlayableScenes(All())[i].build(world, error); };
+    for (SceneEntry& s : scenes)
+        s.build = [inner = std::move(s.build)](World& world, std::string& error) {
+            const bool built = inner(world, error);
+            ReturnFreedMemory();
+            return built;
         };
     return scenes;
 }
