@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -52,22 +53,26 @@ Options HeadlessOptions(const fs::path& dataDir) {
 }
 
 /// Start and one frame; false (and the benchmark stops with the reason) when the start failed.
-bool StartAndStep(const Options& o, benchmark::State& state) {
-    GameSession session;
+/// The session is ended untimed: quitting is not part of starting.
+bool StartAndStep(const Options& o, benchmark::State& state, bool timed = true) {
+    auto session = std::make_unique<GameSession>();
     std::ostringstream err;
-    if (!session.Start(o, err)) {
+    if (!session->Start(o, err)) {
         state.SkipWithError(("the session did not start: " + err.str()).c_str());
         return false;
     }
-    session.world().Step(static_cast<float>(o.timestep));
-    benchmark::DoNotOptimize(session.world().objectCount());
+    session->world().Step(static_cast<float>(o.timestep));
+    benchmark::DoNotOptimize(session->world().objectCount());
+    if (timed) state.PauseTiming();
+    session.reset();
+    if (timed) state.ResumeTiming();
     return true;
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     ScratchFolder data("warm");
     const Options o = HeadlessOptions(data.path);
-    if (!StartAndStep(o, state)) return; // the first start fills the data folder
+    if (!StartAndStep(o, state, false)) return; // the first start fills the data folder
     for (auto _ : state)
         if (!StartAndStep(o, state)) return;
 }
@@ -94,28 +99,32 @@ void BM_StartToHomeScene(benchmark::State& state) {
     o.startSettings = std::map<std::string, int>{{"gk_tutorialState", 1}};
     constexpr int kHome = 13;
     int frames = 0;
-    const auto toHome = [&] {
-        GameSession session;
+    const auto toHome = [&](bool timed) {
+        auto session = std::make_unique<GameSession>();
         std::ostringstream err;
-        if (!session.Start(o, err)) {
+        if (!session->Start(o, err)) {
             state.SkipWithError(("the session did not start: " + err.str()).c_str());
             return false;
         }
+        World& world = session->world();
         frames = 0;
-        while (session.world().activeSceneIndex() != kHome && frames < 600) {
-            session.world().Step(static_cast<float>(o.timestep));
+        while (world.activeSceneIndex() != kHome && frames < 600) {
+            world.Step(static_cast<float>(o.timestep));
             ++frames;
         }
-        session.world().Step(static_cast<float>(o.timestep));
-        if (session.world().activeSceneIndex() != kHome) {
+        world.Step(static_cast<float>(o.timestep));
+        if (world.activeSceneIndex() != kHome) {
             state.SkipWithError("the home scene never came");
             return false;
         }
+        if (timed) state.PauseTiming();
+        session.reset();
+        if (timed) state.ResumeTiming();
         return true;
     };
-    if (!toHome()) return; // the first start fills the data folder
+    if (!toHome(false)) return; // the first start fills the data folder
     for (auto _ : state)
-        if (!toHome()) return;
+        if (!toHome(true)) return;
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_StartToHomeScene)->Unit(benchmark::kMillisecond);

@@ -72,7 +72,43 @@ AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& dataDir, std::size
 }
 
 AnalyticsOutbox::~AnalyticsOutbox() {
-    if (fd_ >= 0) ::close(fd_);
+    bool unsynced = false;
+    {
+        const std::lock_guard lock(syncMutex_);
+        stopping_ = true;
+        unsynced = syncWanted_;
+    }
+    syncWake_.notify_one();
+    if (syncer_.joinable()) syncer_.join();
+    if (fd_ >= 0) {
+        if (unsynced) ::fsync(fd_);
+        ::close(fd_);
+    }
+}
+
+void AnalyticsOutbox::RequestSync() {
+    {
+        const std::lock_guard lock(syncMutex_);
+        syncWanted_ = true;
+        if (!syncer_.joinable()) syncer_ = std::thread([this] { SyncLoop(); });
+    }
+    syncWake_.notify_one();
+}
+
+void AnalyticsOutbox::SyncLoop() {
+    std::unique_lock lock(syncMutex_);
+    for (;;) {
+        syncWake_.wait(lock, [this] { return syncWanted_ || stopping_; });
+        if (stopping_) return; // the destructor flushes what is left
+        syncWanted_ = false;
+        const int fd = ::dup(fd_);
+        lock.unlock();
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        lock.lock();
+    }
 }
 
 bool AnalyticsOutbox::WriteAll(int fd, const std::string& text) {
@@ -107,7 +143,10 @@ bool AnalyticsOutbox::Append(const std::string& line) {
     const off_t before = st.st_size;
     // One write per line: with O_APPEND the line lands whole at the end even if another
     // process appends too.
-    if (WriteAll(fd_, line) && ::fsync(fd_) == 0) return true;
+    if (WriteAll(fd_, line)) {
+        RequestSync();
+        return true;
+    }
     Fail(Reason("cannot write", path_));
     // Whatever part of the line reached the file goes, or the next line would be glued to it.
     while (::ftruncate(fd_, before) != 0 && errno == EINTR) {
@@ -148,6 +187,7 @@ bool AnalyticsOutbox::MakeRoom(std::size_t incoming) {
         Fail(Reason("cannot reopen", path_));
         return false;
     }
+    const std::lock_guard lock(syncMutex_); // the flushing thread duplicates fd_ under it
     ::close(fd_);
     fd_ = reopened;
     return true;

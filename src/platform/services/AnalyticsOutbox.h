@@ -1,9 +1,11 @@
 #pragma once
 // Where the local analytics services put their calls: one JSON line per call, appended to
-// analytics-outbox.jsonl in the data folder and flushed to disk (fsync) before the call returns,
-// so a report survives the game being killed right after it. A line torn by a crash mid-write is
-// left behind a line break, and the next line starts clean. Each call is also raised through
-// `Recorded` (for the event trace).
+// analytics-outbox.jsonl in the data folder before the call returns, so a report survives the game
+// being killed right after it. Flushing it to the disk itself (fsync), which only a power cut
+// needs and which can take tens of milliseconds, is left to a thread of the outbox's own a moment
+// later, so no frame waits on the disk; the last flush is made when the outbox closes. A line torn
+// by a crash mid-write is left behind a line break, and the next line starts clean. Each call is
+// also raised through `Recorded` (for the event trace).
 //
 // A write that fails (a full disk, a file size limit) is cut back to the file's length before it,
 // so no fragment is left for the next line to be glued to. The failure is raised once through
@@ -19,10 +21,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace br {
@@ -80,6 +85,9 @@ private:
     bool MakeRoom(std::size_t incoming);
     bool WriteAll(int fd, const std::string& text);
     void Fail(const std::string& why);
+    /// Asks the flushing thread to flush what was written (starting it the first time).
+    void RequestSync();
+    void SyncLoop();
 
     std::filesystem::path path_;
     std::filesystem::path dir_;
@@ -89,6 +97,14 @@ private:
     std::size_t dropped_ = 0;
     bool failing_ = false;
     std::string error_;
+
+    // The flushing thread. It flushes a duplicate of fd_ taken under the lock, so the game thread
+    // never waits for a flush, and MakeRoom may replace fd_ meanwhile.
+    std::mutex syncMutex_;
+    std::condition_variable syncWake_;
+    bool syncWanted_ = false; ///< written since the last flush began
+    bool stopping_ = false;
+    std::thread syncer_;
 };
 
 } // namespace br
