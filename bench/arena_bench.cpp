@@ -13,9 +13,14 @@
 // Static one of 40 (a request beyond that takes back a coin still in play), so the pickups are
 // all 40 coins and 10 diamonds from their own pool.
 //
-// The warm-up (20 s of game time) lets every wave come in and every pool and buffer reach its
-// size; the measured frames are then the same steady fight. The floor (FloorBattle.h) is the same
-// counts on Bullet and Detour alone, timed after the game's loop in this process, as BM_Battle's.
+// The warm-up lets every wave come in and every pool and buffer reach its size: 40 s of game time,
+// then on until no pool has grown for 10 s (at most 100 s in all). The fight's demand for hit
+// effects and dust puffs climbs for its first 30 s or so as the crowd closes in, and a pool that
+// doubled just after a shorter warm-up would be counted in the measured frames as if the fight
+// allocated every frame. The measured frames are then the same steady fight; pool_growth counts
+// the copies the pools still made in them, warmup_s how long the warm-up took. The floor
+// (FloorBattle.h) is the same counts on Bullet and Detour alone, timed after the game's loop in
+// this process, as BM_Battle's.
 #include "AllocCounter.h"
 #include "BattleLayout.h"
 #include "FloorBattle.h"
@@ -63,6 +68,7 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWaves = 4;
 constexpr int kShotsInFlight = 100;
 constexpr int kCoinsOut = 50;
+constexpr int kWarmLeast = 2400, kWarmQuiet = 600, kWarmMost = 6000; ///< warm-up frames (see the top)
 constexpr float kHardy = 1.0e9f; ///< everyone's health: nobody dies in the measured fight
 constexpr float kShotSpeed = 20.0f, kShotLifetime = 1.1f; ///< the Ranger's arrow
 
@@ -211,6 +217,12 @@ struct FullArena {
         return n;
     }
     int CoinsOut() const { return static_cast<int>(coins->actives.size() + diamonds->actives.size()); }
+    /// Copies every pool of the level holds: what the pools have grown to.
+    std::size_t PoolCopies() const {
+        std::size_t n = 0;
+        for (const auto& [recipe, pool] : pools->pools) n += pool->copyCount();
+        return n;
+    }
 
     /// Up the road along +z until the arena's trigger reports the leader, then on to the middle,
     /// as a player steering the party in would.
@@ -294,7 +306,12 @@ struct FullArena {
 // rss_growth_mib how much it grew over the measured frames: a flat fight keeps it near 0.
 void BM_FullArena(benchmark::State& state) {
     FullArena fight;
-    for (int i = 0; i < 1200; ++i) fight.Frame(); // every wave is in and every pool has grown
+    int warmFrames = 0;
+    for (int quiet = 0; warmFrames < kWarmMost && (warmFrames < kWarmLeast || quiet < kWarmQuiet); ++warmFrames) {
+        const std::size_t copies = fight.PoolCopies();
+        fight.Frame();
+        quiet = fight.PoolCopies() == copies ? quiet + 1 : 0;
+    }
     if (!fight.started) {
         state.SkipWithError("the party never started the arena");
         return;
@@ -303,6 +320,7 @@ void BM_FullArena(benchmark::State& state) {
     std::size_t hits = 0;
     fight.world->service<UnitEvents>()->Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
     const long long coinsBefore = fight.coinsCollected;
+    const std::size_t copiesWarm = fight.PoolCopies();
     std::size_t allocs = 0, frames = 0;
     double enemies = 0, shots = 0, coins = 0;
     std::chrono::steady_clock::duration gameTook{};
@@ -331,6 +349,8 @@ void BM_FullArena(benchmark::State& state) {
     state.counters["rss_mib"] = rssWarm;
     state.counters["rss_growth_mib"] = rssEnd - rssWarm;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["pool_growth"] = static_cast<double>(fight.PoolCopies() - copiesWarm);
+    state.counters["warmup_s"] = static_cast<double>(warmFrames) * kDt;
     state.counters["enemies"] = enemies / n;
     state.counters["projectiles"] = shots / n;
     state.counters["pickups"] = coins / n;
@@ -345,7 +365,7 @@ void BM_FullArena(benchmark::State& state) {
     load.shots = kShotsInFlight;
     load.pickups = kCoinsOut;
     bench::FloorBattle floor(static_cast<int>(fight.heroes.size()), static_cast<int>(fight.enemies.size()), load, layout);
-    for (int i = 0; i < 1200; ++i) floor.Frame();
+    for (int i = 0; i < warmFrames; ++i) floor.Frame();
     double floorCpuUs = 0.0;
     const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)), &floorCpuUs);
     state.counters["game_us"] = gameUs;
