@@ -9,7 +9,11 @@
 // On top of the fight's own shots (arrows, lances, bolts, feathers) the bench keeps about 100
 // projectiles in flight with pooled arrows shot from the heroes at the enemies and pooled feathers
 // from the enemies at the heroes, and keeps 50 pickups out, dropped around the heroes so their
-// vacuums pull them in to be collected; each frame tops both up again. The shipped coin pool is a
+// vacuums pull them in to be collected; each frame tops both up again. A pickup that no hero came
+// near for 4 s is taken back, to be dropped again by a hero: the heroes hardly move in the fight,
+// and else the pickups out would end up all beyond their reach and none would be collected after
+// the first seconds (the collection's own work, effects and events, would be left out of the
+// measured frames). The shipped coin pool is a
 // Static one of 40 (a request beyond that takes back a coin still in play), so the pickups are
 // all 40 coins and 10 diamonds from their own pool.
 //
@@ -181,6 +185,7 @@ struct FullArena {
             if (kind == LootKind::Coin || kind == LootKind::Diamond) ++coinsCollected;
         });
         shotsScratch.reserve(64);
+        dropped.reserve(coins->copyCount() + diamonds->copyCount());
     }
     ~FullArena() { world.reset(); }
 
@@ -270,6 +275,7 @@ struct FullArena {
     /// Coins dropped on a ring 2 to 6 units around a hero: the nearer ones land inside a hero's
     /// vacuum zone and are pulled in and collected, the others wait for a hero to come by.
     void TopUpCoins() {
+        TakeBackUncollected();
         for (int n = CoinsOut(); n < kCoinsOut; ++n) {
             // Never beyond a pool's copies: a Static pool would take back one still in play.
             const bool coinLeft = coins->actives.size() < coins->copyCount();
@@ -279,7 +285,19 @@ struct FullArena {
             const glm::vec3 at = AnyOf(heroes).transform().position();
             const float angle = Uniform() * 6.2831853f, r = 2.0f + 4.0f * Uniform();
             c->Drop(0.0f, at + glm::vec3(std::cos(angle) * r, 1.0f, std::sin(angle) * r));
+            std::erase_if(dropped, [c](const Dropped& d) { return d.pickup == c; });
+            dropped.push_back({c, frame});
         }
+    }
+    /// Forgets the pickups collected since (back inside their pool) and takes back the ones that
+    /// lay uncollected for kUncollectedFrames.
+    void TakeBackUncollected() {
+        std::erase_if(dropped, [this](const Dropped& d) {
+            if (d.pickup->insidePool) return true;
+            if (frame - d.frame < kUncollectedFrames) return false;
+            d.pickup->Dispose();
+            return true;
+        });
     }
 
     void Frame() {
@@ -295,6 +313,12 @@ struct FullArena {
 
     int startFrame = -1;
     std::vector<UnitCore*> shotsScratch;
+    struct Dropped {
+        BaseDroppable* pickup;
+        int frame;
+    };
+    static constexpr int kUncollectedFrames = 240;
+    std::vector<Dropped> dropped; ///< the pickups out, oldest drop first
 };
 
 // game_us is the mean of the fight's frames alone, each timed on the wall clock (the live counts
