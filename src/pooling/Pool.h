@@ -74,11 +74,10 @@ public:
     std::size_t copyCount() const { return copyCount_; }
 
     /// The copy that has been inside longest. When none is left: a Dynamic pool grows (see the
-    /// top) and hands out the first new copy; a
-    /// Static pool takes again its oldest handed-out copy as it stands (no return hooks). The copy
-    /// is active, its OnPoolLeave and PoolLeaveEvent have run, and it is the last of `actives`.
-    /// Null only when there is nothing to hand out (a Static pool with no copy at all, or a
-    /// template without a StandardPoolable).
+    /// top) and hands out the first new copy; a Static pool takes again its oldest handed-out
+    /// copy as it stands (no return hooks). The copy is active, its OnPoolLeave and
+    /// PoolLeaveEvent have run, and it is the last of `actives`. Null only when there is nothing
+    /// to hand out (a Static pool with no copy at all, or a template without a StandardPoolable).
     StandardPoolable* Request();
     /// Takes the copy back: below the pool's parent, inactive, OnPoolReturn and PoolReturnEvent,
     /// then last in the queue. A copy already inside, or of another pool, is left alone.
