@@ -9,13 +9,22 @@
 // On top of the fight's own shots (arrows, lances, bolts, feathers) the bench keeps about 100
 // projectiles in flight with pooled arrows shot from the heroes at the enemies and pooled feathers
 // from the enemies at the heroes, and keeps 50 pickups out, dropped around the heroes so their
-// vacuums pull them in to be collected; each frame tops both up again. The shipped coin pool is a
+// vacuums pull them in to be collected; each frame tops both up again. A pickup that no hero came
+// near for 4 s is taken back, to be dropped again by a hero: the heroes hardly move in the fight,
+// and else the pickups out would end up all beyond their reach and none would be collected after
+// the first seconds (the collection's own work, effects and events, would be left out of the
+// measured frames). The shipped coin pool is a
 // Static one of 40 (a request beyond that takes back a coin still in play), so the pickups are
 // all 40 coins and 10 diamonds from their own pool.
 //
-// The warm-up (20 s of game time) lets every wave come in and every pool and buffer reach its
-// size; the measured frames are then the same steady fight. The floor (FloorBattle.h) is the same
-// counts on Bullet and Detour alone, timed after the game's loop in this process, as BM_Battle's.
+// The warm-up lets every wave come in and every pool and buffer reach its size: 40 s of game time,
+// then on until no pool has grown for 10 s (at most 100 s in all). The fight's demand for hit
+// effects and dust puffs climbs for its first 30 s or so as the crowd closes in, and a pool that
+// doubled just after a shorter warm-up would be counted in the measured frames as if the fight
+// allocated every frame. The measured frames are then the same steady fight; pool_growth counts
+// the copies the pools still made in them, warmup_s how long the warm-up took. The floor
+// (FloorBattle.h) is the same counts on Bullet and Detour alone, timed after the game's loop in
+// this process, as BM_Battle's.
 #include "AllocCounter.h"
 #include "BattleLayout.h"
 #include "FloorBattle.h"
@@ -63,6 +72,7 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWaves = 4;
 constexpr int kShotsInFlight = 100;
 constexpr int kCoinsOut = 50;
+constexpr int kWarmLeast = 2400, kWarmQuiet = 600, kWarmMost = 6000; ///< warm-up frames (see the top)
 constexpr float kHardy = 1.0e9f; ///< everyone's health: nobody dies in the measured fight
 constexpr float kShotSpeed = 20.0f, kShotLifetime = 1.1f; ///< the Ranger's arrow
 
@@ -175,6 +185,7 @@ struct FullArena {
             if (kind == LootKind::Coin || kind == LootKind::Diamond) ++coinsCollected;
         });
         shotsScratch.reserve(64);
+        dropped.reserve(coins->copyCount() + diamonds->copyCount());
     }
     ~FullArena() { world.reset(); }
 
@@ -211,6 +222,12 @@ struct FullArena {
         return n;
     }
     int CoinsOut() const { return static_cast<int>(coins->actives.size() + diamonds->actives.size()); }
+    /// Copies every pool of the level holds: what the pools have grown to.
+    std::size_t PoolCopies() const {
+        std::size_t n = 0;
+        for (const auto& [recipe, pool] : pools->pools) n += pool->copyCount();
+        return n;
+    }
 
     /// Up the road along +z until the arena's trigger reports the leader, then on to the middle,
     /// as a player steering the party in would.
@@ -258,6 +275,7 @@ struct FullArena {
     /// Coins dropped on a ring 2 to 6 units around a hero: the nearer ones land inside a hero's
     /// vacuum zone and are pulled in and collected, the others wait for a hero to come by.
     void TopUpCoins() {
+        TakeBackUncollected();
         for (int n = CoinsOut(); n < kCoinsOut; ++n) {
             // Never beyond a pool's copies: a Static pool would take back one still in play.
             const bool coinLeft = coins->actives.size() < coins->copyCount();
@@ -267,7 +285,19 @@ struct FullArena {
             const glm::vec3 at = AnyOf(heroes).transform().position();
             const float angle = Uniform() * 6.2831853f, r = 2.0f + 4.0f * Uniform();
             c->Drop(0.0f, at + glm::vec3(std::cos(angle) * r, 1.0f, std::sin(angle) * r));
+            std::erase_if(dropped, [c](const Dropped& d) { return d.pickup == c; });
+            dropped.push_back({c, frame});
         }
+    }
+    /// Forgets the pickups collected since (back inside their pool) and takes back the ones that
+    /// lay uncollected for kUncollectedFrames.
+    void TakeBackUncollected() {
+        std::erase_if(dropped, [this](const Dropped& d) {
+            if (d.pickup->insidePool) return true;
+            if (frame - d.frame < kUncollectedFrames) return false;
+            d.pickup->Dispose();
+            return true;
+        });
     }
 
     void Frame() {
@@ -283,6 +313,12 @@ struct FullArena {
 
     int startFrame = -1;
     std::vector<UnitCore*> shotsScratch;
+    struct Dropped {
+        BaseDroppable* pickup;
+        int frame;
+    };
+    static constexpr int kUncollectedFrames = 240;
+    std::vector<Dropped> dropped; ///< the pickups out, oldest drop first
 };
 
 // game_us is the mean of the fight's frames alone, each timed on the wall clock (the live counts
@@ -294,7 +330,12 @@ struct FullArena {
 // rss_growth_mib how much it grew over the measured frames: a flat fight keeps it near 0.
 void BM_FullArena(benchmark::State& state) {
     FullArena fight;
-    for (int i = 0; i < 1200; ++i) fight.Frame(); // every wave is in and every pool has grown
+    int warmFrames = 0;
+    for (int quiet = 0; warmFrames < kWarmMost && (warmFrames < kWarmLeast || quiet < kWarmQuiet); ++warmFrames) {
+        const std::size_t copies = fight.PoolCopies();
+        fight.Frame();
+        quiet = fight.PoolCopies() == copies ? quiet + 1 : 0;
+    }
     if (!fight.started) {
         state.SkipWithError("the party never started the arena");
         return;
@@ -303,6 +344,7 @@ void BM_FullArena(benchmark::State& state) {
     std::size_t hits = 0;
     fight.world->service<UnitEvents>()->Damaged.Subscribe([&hits](UnitCore&, float) { ++hits; });
     const long long coinsBefore = fight.coinsCollected;
+    const std::size_t copiesWarm = fight.PoolCopies();
     std::size_t allocs = 0, frames = 0;
     double enemies = 0, shots = 0, coins = 0;
     std::chrono::steady_clock::duration gameTook{};
@@ -331,6 +373,8 @@ void BM_FullArena(benchmark::State& state) {
     state.counters["rss_mib"] = rssWarm;
     state.counters["rss_growth_mib"] = rssEnd - rssWarm;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["pool_growth"] = static_cast<double>(fight.PoolCopies() - copiesWarm);
+    state.counters["warmup_s"] = static_cast<double>(warmFrames) * kDt;
     state.counters["enemies"] = enemies / n;
     state.counters["projectiles"] = shots / n;
     state.counters["pickups"] = coins / n;
@@ -345,7 +389,7 @@ void BM_FullArena(benchmark::State& state) {
     load.shots = kShotsInFlight;
     load.pickups = kCoinsOut;
     bench::FloorBattle floor(static_cast<int>(fight.heroes.size()), static_cast<int>(fight.enemies.size()), load, layout);
-    for (int i = 0; i < 1200; ++i) floor.Frame();
+    for (int i = 0; i < warmFrames; ++i) floor.Frame();
     double floorCpuUs = 0.0;
     const double floorUs = floor.MeasureFrames(std::max(300, static_cast<int>(frames)), &floorCpuUs);
     state.counters["game_us"] = gameUs;

@@ -74,7 +74,7 @@ std::shared_ptr<AudioClip> Clip(const char* name) {
 
 struct Battle {
     World assets{World::Kind::Assets};
-    HeadlessAudioDevice device;
+    HeadlessAudioDevice device{{}, 2, 0}; // keeps no log of its plays, as a session's
     std::unique_ptr<World> world = std::make_unique<World>();
     AudioClipAsset hit{Clip("Hit")}, swing{Clip("Swing")};
     PoolRecipe hitRecipe;
@@ -190,11 +190,14 @@ void BM_Battle(benchmark::State& state) {
     const double cpuStart = bench::ThreadCpuMicros();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        // BR_ALLOC_TRACE=N: where the frames' allocations come from, from the middle of the loop on.
+        if (frames == static_cast<std::size_t>(state.max_iterations / 2)) bench::ArmAllocationTrace();
         const std::size_t before = bench::AllocationCount();
         battle.Frame();
         allocs += bench::AllocationCount() - before;
         ++frames;
     }
+    bench::StopAllocationTrace();
     const std::chrono::duration<double, std::micro> gameTook = std::chrono::steady_clock::now() - start;
     const double gameUs = gameTook.count() / static_cast<double>(frames);
     const double gameCpuUs = (bench::ThreadCpuMicros() - cpuStart) / static_cast<double>(frames);

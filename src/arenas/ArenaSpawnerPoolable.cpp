@@ -10,6 +10,12 @@ namespace br::game {
 void ArenaSpawnerPoolable::OnCreate() {
     party_ = &PartyView::Of(world());
     HideSilhouettes();
+    // Waves come in mid-fight: the fade's one colour has its room, here and in every silhouette
+    // renderer's copy, before the first summoning.
+    fadeBlock_.Reserve(1, 0);
+    for (SilhouetteConfig& config : silhouetteConfigs)
+        for (const Ref<Renderer>& r : config.renderers)
+            if (Renderer* renderer = r.get()) renderer->ReservePropertyBlock(1, 0);
 }
 
 void ArenaSpawnerPoolable::HideSilhouettes() {
@@ -36,13 +42,12 @@ Routine ArenaSpawnerPoolable::SpawnRoutine(Ref<EnemyBrain> enemy, Ref<BaseArena>
             faded = &config.renderers;
         }
     }
-    PropertyBlock block;
-    const int colorId = PropertyBlock::PropertyToID(kColorProperty);
+    static const int colorId = PropertyBlock::PropertyToID(kColorProperty);
     const auto apply = [&](float alpha) {
-        block.SetColor(colorId, glm::vec4(1.0f, 1.0f, 1.0f, alpha));
+        fadeBlock_.SetColor(colorId, glm::vec4(1.0f, 1.0f, 1.0f, alpha));
         if (!faded) return;
         for (const Ref<Renderer>& r : *faded)
-            if (Renderer* renderer = r.get()) renderer->SetPropertyBlock(block);
+            if (Renderer* renderer = r.get()) renderer->SetPropertyBlock(fadeBlock_);
     };
     float elapsed = 0.0f;
     while (elapsed < kFadeTime) {

@@ -70,6 +70,7 @@ private:
     void HideSilhouettes();
 
     PartyView* party_ = nullptr;
+    PropertyBlock fadeBlock_; ///< the silhouette's fade, kept between summonings with its room
 };
 
 } // namespace br::game

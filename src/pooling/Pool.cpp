@@ -52,8 +52,7 @@ Pool::Pool(const PoolRecipe& recipe, GameObject& managerObject)
     poolableParent = &parent;
     dryMessage_ = "No more inactive objects inside pool with parent: " + parent.name +
                   ". Pool type: " + EnumName(poolType, "?");
-    for (int i = 0; i < recipe.startingPoolSize; ++i)
-        if (!CreatePoolable()) break;
+    if (recipe.startingPoolSize > 0) Grow(static_cast<std::size_t>(recipe.startingPoolSize));
 }
 
 Pool::~Pool() {
@@ -77,10 +76,22 @@ StandardPoolable* Pool::CreatePoolable() {
     }
     poolable->InitPoolable(*this, *parent);
     ++copyCount_;
-    queue_.Reserve(copyCount_);
-    actives.reserve(copyCount_);
+    Reserve(copyCount_);
     queue_.PushBack(poolable);
     return poolable;
+}
+
+void Pool::Reserve(std::size_t copies) {
+    queue_.Reserve(copies);
+    // Grown geometrically like the queue: an exact reserve per copy would move the list each time.
+    if (copies > actives.capacity()) actives.reserve(std::max(copies, actives.capacity() * 2));
+}
+
+bool Pool::Grow(std::size_t copies) {
+    Reserve(copyCount_ + copies);
+    for (std::size_t i = 0; i < copies; ++i)
+        if (!CreatePoolable()) return i > 0;
+    return true;
 }
 
 StandardPoolable* Pool::Request() {
@@ -90,7 +101,7 @@ StandardPoolable* Pool::Request() {
     } else {
         Logger::Log(dryMessage_, LogLevel::Warning);
         if (poolType == PoolType::Dynamic) {
-            if (!CreatePoolable()) return nullptr;
+            if (!Grow(GrowthFor(copyCount_))) return nullptr;
             copy = queue_.PopFront();
         } else {
             if (actives.empty()) return nullptr;

@@ -13,8 +13,14 @@ void UnitVFX::OnCreate() {
     std::vector<Renderer*> found;
     gameObject().GetComponentsInChildren(found, true);
     renderers.clear();
+    // A unit is first hit in the thick of a fight, where nothing may allocate: its block and each
+    // renderer's copy get room now for every property the flashes, fades and outlines write.
+    propertyBlock.Reserve(kBlockColors, kBlockFloats);
     for (Renderer* r : found)
-        if (r->isMeshLike()) renderers.emplace_back(r);
+        if (r->isMeshLike()) {
+            renderers.emplace_back(r);
+            r->ReservePropertyBlock(kBlockColors, kBlockFloats);
+        }
     flashRoutine = {};
     if (auto* core = GetComponent<UnitCore>()) {
         core->DamageEvent.Subscribe(this, &UnitVFX::OnDamage);

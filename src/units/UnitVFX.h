@@ -54,6 +54,9 @@ public:
     const int outerOutlineHash = PropertyBlock::PropertyToID("_outerOutlineColor");
     const int innerOutlineThicknessHash = PropertyBlock::PropertyToID("_innerThickness");
     const int outerOutlineThicknessHash = PropertyBlock::PropertyToID("_outerThickness");
+    /// What the unit's block holds at most: the flash, inner and outer outline colours, and the
+    /// flash amount and the two outline thicknesses.
+    static constexpr std::size_t kBlockColors = 3, kBlockFloats = 3;
     static constexpr int innerOutlineLayer = 8;
     static constexpr int outerOutlineLayer = 13;
 

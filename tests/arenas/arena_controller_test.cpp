@@ -64,11 +64,13 @@ TEST_F(ArenaTest, AWaveIsReleasedAllInOneFrameAboutThreeSecondsAfterItsSummoning
     const glm::vec3 placed = circles[1]->transform().position();
     EXPECT_NEAR(placed.y - at.y, ArenaSpawnerPoolable::kRaise, 1e-5f);
     EXPECT_NEAR(placed.x, at.x, 1e-5f);
+    const Renderer& part = *trollSilhouette(*circles[0])->transform().GetChild(0)->gameObject().GetComponent<Renderer>();
+    const auto* room = part.propertyBlock().colors().data();
+    EXPECT_NE(room, nullptr) << "the fade's colour has its room from the circle's creation";
 
     Run(0.9f);
     EXPECT_FALSE(trollSilhouette(*circles[0])->activeSelf()) << "only the circle for the first second";
     Run(0.2f);
-    const Renderer& part = *trollSilhouette(*circles[0])->transform().GetChild(0)->gameObject().GetComponent<Renderer>();
     const float fading = part.propertyBlock().GetColor(ArenaSpawnerPoolable::kColorProperty).a;
     EXPECT_TRUE(trollSilhouette(*circles[0])->activeSelf());
     EXPECT_FALSE(harpySilhouette(*circles[0])->activeSelf()) << "a troll shows the troll's silhouette only";
@@ -76,6 +78,7 @@ TEST_F(ArenaTest, AWaveIsReleasedAllInOneFrameAboutThreeSecondsAfterItsSummoning
     EXPECT_LT(fading, 1.0f);
     Run(0.3f);
     EXPECT_EQ(part.propertyBlock().GetColor(ArenaSpawnerPoolable::kColorProperty), glm::vec4(1.0f));
+    EXPECT_EQ(part.propertyBlock().colors().data(), room) << "the fade wrote into that room, allocating nothing";
 
     Run(1.4f); // 2.8 s after the summoning
     EXPECT_TRUE(Lines("spawned").empty());

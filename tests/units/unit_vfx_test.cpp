@@ -107,6 +107,28 @@ TEST_F(UnitVFXTest, OutlinesFadeInToTheirThicknessAndTheOuterOneWinsTheLayer) {
     }
 }
 
+TEST_F(UnitVFXTest, HitsFadesAndOutlinesWriteIntoBlocksMadeWhenTheUnitWasSoNoneOfThemAllocates) {
+    // Storage that had to grow would move: the same address before and after is the same block.
+    const auto* ownColors = vfx->propertyBlock.colors().data();
+    const auto* ownFloats = vfx->propertyBlock.floats().data();
+    const auto* bodyColors = body->propertyBlock().colors().data();
+    const auto* bodyFloats = body->propertyBlock().floats().data();
+    ASSERT_NE(bodyColors, nullptr);
+    ASSERT_NE(bodyFloats, nullptr);
+    unit->Damage(1.0f);
+    for (int i = 0; i < 20; ++i) world->Step(kDt);
+    vfx->FadeWithFlash(glm::vec4(1, 0, 0, 1), glm::vec4(0, 0, 0, 0), 0.25f);
+    vfx->FadeInOutlines(0.02f, 0.05f, glm::vec4(1, 0, 0, 1), glm::vec4(0, 0, 1, 1), 0.25f);
+    for (int i = 0; i < 10; ++i) world->Step(kDt);
+    EXPECT_EQ(vfx->propertyBlock.colors().size(), 3u) << "every colour the effects write";
+    EXPECT_EQ(vfx->propertyBlock.floats().size(), 3u) << "every float the effects write";
+    EXPECT_EQ(vfx->propertyBlock.colors().data(), ownColors);
+    EXPECT_EQ(vfx->propertyBlock.floats().data(), ownFloats);
+    EXPECT_EQ(body->propertyBlock().colors().data(), bodyColors);
+    EXPECT_EQ(body->propertyBlock().floats().data(), bodyFloats);
+    EXPECT_TRUE(sparks->propertyBlock().isEmpty());
+}
+
 TEST_F(UnitVFXTest, FootstepsComeEveryFourTenthsOfASecondGiveOrTakeFivePercentOnlyWhileWalking) {
     GameObject& walker = Object("Walker", {0, 0, 0});
     auto* steps = walker.AddComponent<FootstepController>();

@@ -38,6 +38,11 @@ public:
     SystemRegistry& operator=(const SystemRegistry&) = delete;
 
     void Add(T& member) { members_.emplace_back(&member); }
+    /// Room for `capacity` members before the list grows again. The list still at least doubles
+    /// when it grows, so asking for one more place at a time moves it only now and then.
+    void Reserve(std::size_t capacity) {
+        if (capacity > members_.capacity()) members_.reserve(std::max(capacity, 2 * members_.capacity()));
+    }
 
     /// Takes `member` out of the registry; false when it was not in.
     bool Remove(const T& member) {

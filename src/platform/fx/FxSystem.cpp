@@ -19,6 +19,7 @@ FxSystem::~FxSystem() { world_.RemoveSystem(FramePhase::Animation, *this); }
 
 void FxSystem::Add(ParticleSystem& system) { systems_.Add(system); }
 void FxSystem::Remove(ParticleSystem& system) { systems_.Remove(system); }
+void FxSystem::MakeRoomFor(const ParticleSystem&) { systems_.Reserve(++made_); }
 void FxSystem::Add(TrailRenderer& trail) { trails_.Add(trail); }
 void FxSystem::Remove(TrailRenderer& trail) { trails_.Remove(trail); }
 

@@ -26,6 +26,9 @@ public:
 
     void Add(ParticleSystem& system);
     void Remove(ParticleSystem& system);
+    /// Called by each particle system on creation: the list it will join when enabled has a place
+    /// for every system made so far, so a pooled effect handed out in a fight never grows it.
+    void MakeRoomFor(const ParticleSystem& system);
     void Add(TrailRenderer& trail);
     void Remove(TrailRenderer& trail);
 
@@ -42,6 +45,7 @@ private:
     SystemRegistry<ParticleSystem> systems_{256};
     SystemRegistry<TrailRenderer> trails_{64};
     std::uint32_t seeds_ = 0;
+    std::size_t made_ = 0; ///< particle systems created in this world
 };
 
 /// Registers the effect and renderer component types and the sky asset kind.

@@ -58,6 +58,7 @@ void ParticleSystem::OnCreate() {
     time_ = delayLeft_ = 0.0f;
     emittedInCycle_ = 0;
     system_ = FindSystem<FxSystem>(*this);
+    if (system_) system_->MakeRoomFor(*this);
     rng_ = seed != 0 ? seed : system_ ? system_->NextSeed() : 0x9E3779B9u ^ (id().index * 2654435761u);
     if (rng_ == 0) rng_ = 1;
 }

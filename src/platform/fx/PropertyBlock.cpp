@@ -77,4 +77,9 @@ void PropertyBlock::Clear() {
     floats_.clear();
 }
 
+void PropertyBlock::Reserve(std::size_t colors, std::size_t floats) {
+    colors_.reserve(colors);
+    floats_.reserve(floats);
+}
+
 } // namespace br

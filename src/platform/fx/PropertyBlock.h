@@ -5,6 +5,7 @@
 // compare integers.
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,9 @@ public:
 
     bool isEmpty() const { return colors_.empty() && floats_.empty(); }
     void Clear();
+    /// Room for this many colours and floats: setting them, or copying a block that fits into
+    /// this one, then allocates nothing. For blocks rewritten in the middle of a fight.
+    void Reserve(std::size_t colors, std::size_t floats);
 
     const std::vector<std::pair<int, glm::vec4>>& colors() const { return colors_; }
     const std::vector<std::pair<int, float>>& floats() const { return floats_; }

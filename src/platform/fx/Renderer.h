@@ -47,6 +47,9 @@ public:
 
     /// Replaces this renderer's block with a copy of `block` (an empty block removes it).
     void SetPropertyBlock(const PropertyBlock& block) { block_ = block; }
+    /// Room in the renderer's own block (PropertyBlock::Reserve): a block that fits is then set
+    /// on it without allocating.
+    void ReservePropertyBlock(std::size_t colors, std::size_t floats) { block_.Reserve(colors, floats); }
     /// Copies the renderer's block into `out` (empty if it has none).
     void GetPropertyBlock(PropertyBlock& out) const { out = block_; }
     const PropertyBlock& propertyBlock() const { return block_; }
