@@ -148,7 +148,9 @@ struct FullArena {
 
     FullArena() {
         app::RegisterEverything();
-        lib = ContentLibrary::LoadFiles(ShippedWithScene());
+        // As the game loads content it has checked before: only the scene played is built (the
+        // ten levels' scenes would be most of the resident memory measured).
+        lib = ContentLibrary::LoadFiles(ShippedWithScene(), {.deferAllScenes = true});
         if (!lib->ok()) throw std::runtime_error("content: " + lib->errors().front().ToString());
         StandardServiceOptions services;
         services.audio = &device;
