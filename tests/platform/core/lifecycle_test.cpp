@@ -255,6 +255,28 @@ TEST_F(Lifecycle, HooksLeftToTheBaseAreSkippedWithoutSkippingAnyOther) {
     EXPECT_EQ(stepAfter->updates, 3);
 }
 
+// The frame walks only the components that still use a hook; after some drop out of it, one is
+// destroyed and another joins, the rest keep creation order in both hooks.
+TEST_F(Lifecycle, UpdatesKeepCreationOrderAsHooksDropOutAndComponentsComeAndGo) {
+    World w;
+    w.CreateObject("a").AddComponent<Recorder>();
+    w.CreateObject("lateOnly").AddComponent<LateOnly>();
+    GameObject& doomed = w.CreateObject("doomed");
+    doomed.AddComponent<Recorder>();
+    w.CreateObject("stepOnly").AddComponent<StepOnly>();
+    w.CreateObject("d").AddComponent<Recorder>();
+    w.Step(kDt);
+    w.Step(kDt);
+    w.Destroy(doomed);
+    w.Step(kDt);
+    w.CreateObject("e").AddComponent<Recorder>();
+    w.Step(kDt);
+    Journal().clear();
+    w.Step(kDt);
+    const std::vector<std::string> expected = {"a:update", "d:update", "e:update", "a:late", "d:late", "e:late"};
+    EXPECT_EQ(Journal(), expected);
+}
+
 TEST_F(Lifecycle, DestroyingAWorldRunsDestroyHooksAndReleasesEveryObject) {
     const std::size_t before = Object::LiveCount();
     {
