@@ -71,6 +71,35 @@ glm::vec3 SmoothPath::EvaluateTangent(float pos) const {
     return glm::vec3(transform().localToWorld() * glm::vec4(d, 0.0f));
 }
 
+namespace {
+/// The k-th coarse sample's path position (the last one lands on `end`).
+float SamplePosition(float start, float end, float step, int k) { return std::min(start + static_cast<float>(k) * step, end); }
+
+int SampleCount(float start, float end, int steps) {
+    return std::max(1, static_cast<int>(std::ceil((end - start) * static_cast<float>(steps) - 1e-4f)));
+}
+} // namespace
+
+const std::vector<glm::vec3>& SmoothPath::CoarseSamples(const glm::mat4& toWorld, float start, float end, int steps) const {
+    SampleCache& c = samples_;
+    if (c.start == start && c.end == end && c.steps == steps && c.looped == looped && c.toWorld == toWorld &&
+        c.waypoints == waypoints)
+        return c.points;
+    c.waypoints = waypoints;
+    c.toWorld = toWorld;
+    c.start = start;
+    c.end = end;
+    c.steps = steps;
+    c.looped = looped;
+    const float step = 1.0f / static_cast<float>(steps);
+    const int samples = SampleCount(start, end, steps);
+    c.points.resize(static_cast<std::size_t>(samples) + 1);
+    for (int k = 0; k <= samples; ++k)
+        c.points[static_cast<std::size_t>(k)] =
+            glm::vec3(toWorld * glm::vec4(LocalAt(k == 0 ? start : SamplePosition(start, end, step, k), nullptr), 1.0f));
+    return c.points;
+}
+
 float SmoothPath::FindClosestPoint(const glm::vec3& p, int startSegment, int searchRadius, int stepsPerSegment) const {
     const float max = maxPosition();
     if (max <= 0.0f) return 0.0f;
@@ -92,16 +121,17 @@ float SmoothPath::FindClosestPoint(const glm::vec3& p, int startSegment, int sea
     }
     const int steps = std::clamp(stepsPerSegment, 1, 100);
     const float step = 1.0f / static_cast<float>(steps);
-    const int samples = std::max(1, static_cast<int>(std::ceil((end - start) * static_cast<float>(steps) - 1e-4f)));
+    const int samples = SampleCount(start, end, steps);
+    const std::vector<glm::vec3>& points = CoarseSamples(toWorld, start, end, steps);
 
     // Coarse pass: the nearest point of each chord between consecutive samples.
     float best = start;
     float bestDist = std::numeric_limits<float>::max();
-    glm::vec3 prev = at(start);
+    glm::vec3 prev = points[0];
     float prevPos = start;
     for (int k = 1; k <= samples; ++k) {
-        const float pos = std::min(start + static_cast<float>(k) * step, end);
-        const glm::vec3 cur = at(pos);
+        const float pos = SamplePosition(start, end, step, k);
+        const glm::vec3 cur = points[static_cast<std::size_t>(k)];
         const glm::vec3 chord = cur - prev;
         const float len2 = glm::dot(chord, chord);
         const float u = len2 > 0.0f ? std::clamp(glm::dot(p - prev, chord) / len2, 0.0f, 1.0f) : 0.0f;
