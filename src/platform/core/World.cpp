@@ -4,6 +4,7 @@
 #include "platform/core/Reflection.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <atomic>
 #include <cassert>
 
@@ -207,7 +208,10 @@ void World::ActivateComponent(Component& c) {
         c.created_ = true;
         c.updateSlot_ = static_cast<std::uint32_t>(updateList_.size());
         updateList_.push_back(&c);
-        for (auto& list : hookLists_) list.push_back(c.updateSlot_);
+        if (auto known = idleHooksByClass_.find(typeid(c)); known != idleHooksByClass_.end())
+            c.baseHooksRan_ |= known->second;
+        if (!(c.baseHooksRan_ & Component::kBaseUpdateRan)) hookLists_[0].push_back(c.updateSlot_);
+        if (!(c.baseHooksRan_ & Component::kBaseLateUpdateRan)) hookLists_[1].push_back(c.updateSlot_);
         c.OnCreate();
     }
     if (!g.activeInHierarchy_) return; // its creation hook switched it off
@@ -304,6 +308,7 @@ void World::RunUpdates(bool late) {
         if (c->baseHooksRan_ & hook) {
             list[i] = kNoHookSlot;
             hookListsDirty_ = true;
+            idleHooksByClass_[typeid(*c)] |= hook;
         }
     }
 }

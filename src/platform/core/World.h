@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace br {
@@ -221,6 +223,11 @@ private:
     /// kNoHookSlot marks one dropped this frame; the lists are rebuilt when updateList_ compacts.
     std::array<std::vector<std::uint32_t>, 2> hookLists_;
     static constexpr std::uint32_t kNoHookSlot = UINT32_MAX;
+    /// By class: the update hooks it was found to leave to the base. Hooks are virtual, so what one
+    /// instance left alone every instance leaves alone: a new component of a known class never
+    /// joins those lists (a pool's parked copies, never run while parked, would otherwise sit in
+    /// them for good).
+    std::unordered_map<std::type_index, std::uint8_t> idleHooksByClass_;
     std::vector<ObjectId> startQueue_;
     std::vector<ObjectId> destroyObjects_;
     std::vector<ObjectId> destroyComponents_;

@@ -56,6 +56,14 @@ public:
     void OnUpdate() override { ++updates; }
 };
 
+/// A LateOnly that steps too: the world learns classes, not base classes, leave hooks alone.
+struct LateAndStep : LateOnly {
+    BR_COMPONENT(LateAndStep)
+public:
+    int updates = 0;
+    void OnUpdate() override { ++updates; }
+};
+
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -275,6 +283,20 @@ TEST_F(Lifecycle, UpdatesKeepCreationOrderAsHooksDropOutAndComponentsComeAndGo) 
     w.Step(kDt);
     const std::vector<std::string> expected = {"a:update", "d:update", "e:update", "a:late", "d:late", "e:late"};
     EXPECT_EQ(Journal(), expected);
+}
+
+// Once one LateOnly is known to leave its frame step to the base, a later one is never asked;
+// a class derived from it that does step is still called.
+TEST_F(Lifecycle, AClassKnownToLeaveAHookAloneLeavesItAloneInEveryInstanceButNotInItsSubclasses) {
+    World w;
+    w.CreateObject("first").AddComponent<LateOnly>();
+    w.Step(kDt);
+    auto* second = w.CreateObject("second").AddComponent<LateOnly>();
+    auto* derived = w.CreateObject("derived").AddComponent<LateAndStep>();
+    for (int i = 0; i < 3; ++i) w.Step(kDt);
+    EXPECT_EQ(second->lateUpdates, 3);
+    EXPECT_EQ(derived->updates, 3);
+    EXPECT_EQ(derived->lateUpdates, 3);
 }
 
 TEST_F(Lifecycle, DestroyingAWorldRunsDestroyHooksAndReleasesEveryObject) {
