@@ -308,7 +308,11 @@ void World::RunUpdates(bool late) {
         if (c->baseHooksRan_ & hook) {
             list[i] = kNoHookSlot;
             hookListsDirty_ = true;
-            idleHooksByClass_[typeid(*c)] |= hook;
+            std::uint8_t& known = idleHooksByClass_[typeid(*c)];
+            if (!(known & hook)) {
+                known |= hook;
+                classLearnt_ = true;
+            }
         }
     }
 }
@@ -411,6 +415,7 @@ void World::ProcessDestruction() {
 }
 
 void World::CompactUpdateLists() {
+    bool redraw = false;
     if (updateListDirty_) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < updateList_.size(); ++i) {
@@ -421,19 +426,29 @@ void World::CompactUpdateLists() {
         }
         updateList_.resize(kept);
         updateListDirty_ = false;
-        // Slots moved: each hook list is drawn again from the components that still use the hook.
+        redraw = true; // slots moved
+    }
+    if (classLearnt_) {
+        // What a class leaves alone, its instances made before we knew (pooled copies that never
+        // started, among them) leave alone too. A few times a run: once per class and hook.
+        for (Component* c : updateList_)
+            if (auto known = idleHooksByClass_.find(typeid(*c)); known != idleHooksByClass_.end())
+                c->baseHooksRan_ |= known->second;
+        classLearnt_ = false;
+        redraw = true;
+    }
+    if (redraw) {
+        // Each hook list is drawn again from the components that may still use the hook.
         for (std::size_t h = 0; h < hookLists_.size(); ++h) {
             const std::uint8_t hook = h == 0 ? Component::kBaseUpdateRan : Component::kBaseLateUpdateRan;
             hookLists_[h].clear();
             for (std::size_t i = 0; i < updateList_.size(); ++i)
                 if (!(updateList_[i]->baseHooksRan_ & hook)) hookLists_[h].push_back(static_cast<std::uint32_t>(i));
         }
-        hookListsDirty_ = false;
-    }
-    if (hookListsDirty_) {
+    } else if (hookListsDirty_) {
         for (auto& list : hookLists_) std::erase(list, kNoHookSlot);
-        hookListsDirty_ = false;
     }
+    hookListsDirty_ = false;
 }
 
 // --- Scenes ------------------------------------------------------------------------------------------

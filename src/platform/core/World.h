@@ -225,9 +225,10 @@ private:
     static constexpr std::uint32_t kNoHookSlot = UINT32_MAX;
     /// By class: the update hooks it was found to leave to the base. Hooks are virtual, so what one
     /// instance left alone every instance leaves alone: a new component of a known class never
-    /// joins those lists (a pool's parked copies, never run while parked, would otherwise sit in
-    /// them for good).
+    /// joins those lists, and the ones made before it was known leave them at the end of the frame
+    /// (a pool's parked copies, never run while parked, would otherwise sit in them for good).
     std::unordered_map<std::type_index, std::uint8_t> idleHooksByClass_;
+    bool classLearnt_ = false; ///< idleHooksByClass_ grew this frame
     std::vector<ObjectId> startQueue_;
     std::vector<ObjectId> destroyObjects_;
     std::vector<ObjectId> destroyComponents_;

@@ -285,18 +285,27 @@ TEST_F(Lifecycle, UpdatesKeepCreationOrderAsHooksDropOutAndComponentsComeAndGo) 
     EXPECT_EQ(Journal(), expected);
 }
 
-// Once one LateOnly is known to leave its frame step to the base, a later one is never asked;
-// a class derived from it that does step is still called.
+// Once one LateOnly is known to leave its frame step to the base, no LateOnly is asked for it,
+// those made before it was known included (one parked inactive, as a pool keeps its copies); its
+// late hook still runs in every one, and a class derived from it that does step is still called.
 TEST_F(Lifecycle, AClassKnownToLeaveAHookAloneLeavesItAloneInEveryInstanceButNotInItsSubclasses) {
     World w;
     w.CreateObject("first").AddComponent<LateOnly>();
+    GameObject& parked = w.CreateObject("parked");
+    auto* early = parked.AddComponent<LateOnly>();
+    auto* derivedEarly = w.CreateObject("derivedEarly").AddComponent<LateAndStep>();
+    parked.SetActive(false);
     w.Step(kDt);
-    auto* second = w.CreateObject("second").AddComponent<LateOnly>();
-    auto* derived = w.CreateObject("derived").AddComponent<LateAndStep>();
+    parked.SetActive(true);
+    auto* later = w.CreateObject("later").AddComponent<LateOnly>();
+    auto* derivedLater = w.CreateObject("derivedLater").AddComponent<LateAndStep>();
     for (int i = 0; i < 3; ++i) w.Step(kDt);
-    EXPECT_EQ(second->lateUpdates, 3);
-    EXPECT_EQ(derived->updates, 3);
-    EXPECT_EQ(derived->lateUpdates, 3);
+    EXPECT_EQ(early->lateUpdates, 3);
+    EXPECT_EQ(later->lateUpdates, 3);
+    EXPECT_EQ(derivedEarly->updates, 4);
+    EXPECT_EQ(derivedEarly->lateUpdates, 4);
+    EXPECT_EQ(derivedLater->updates, 3);
+    EXPECT_EQ(derivedLater->lateUpdates, 3);
 }
 
 TEST_F(Lifecycle, DestroyingAWorldRunsDestroyHooksAndReleasesEveryObject) {
