@@ -53,6 +53,14 @@ private:
         int steps = 0;
         bool looped = false;
         std::vector<glm::vec3> points; ///< samples 0..n of the span, world space
+        /// A ball around each run of kBlock chords (their end samples), world space: a search
+        /// passes over a run that cannot come nearer than the best chord found so far.
+        struct Ball {
+            glm::vec3 centre{0.0f};
+            float radius = 0.0f;
+        };
+        static constexpr int kBlock = 8;
+        std::vector<Ball> balls; ///< run j holds chords j * kBlock + 1 .. (j + 1) * kBlock
     };
     mutable SampleCache samples_;
 };

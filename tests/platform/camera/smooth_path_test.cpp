@@ -76,6 +76,27 @@ TEST(SmoothPath, ClosestPointOverTheWholePathMatchesADenseSearch) {
     }
 }
 
+// Points all around a long looped road, near it, on it and far off: the search passes over the
+// stretches that cannot be nearest and must still land on the nearest point.
+TEST(SmoothPath, ClosestPointFromAnywhereAroundALongLoopMatchesADenseSearch) {
+    PathRig rig;
+    for (int i = 0; i < 24; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 24.0f;
+        const float r = 40.0f + 12.0f * std::sin(3.0f * a);
+        rig.path->waypoints.push_back({r * std::cos(a), 2.0f * std::sin(5.0f * a), r * std::sin(a)});
+    }
+    rig.path->looped = true;
+    for (int x = -2; x <= 2; ++x)
+        for (int z = -2; z <= 2; ++z) {
+            const glm::vec3 p{30.0f * static_cast<float>(x), 1.0f, 30.0f * static_cast<float>(z)};
+            const float found = rig.path->FindClosestPoint(p, 0, -1, 10);
+            const float truth = BruteClosest(*rig.path, p);
+            EXPECT_NEAR(glm::distance(rig.path->EvaluatePosition(found), p),
+                        glm::distance(rig.path->EvaluatePosition(truth), p), 1e-3f)
+                << p.x << "," << p.z << " found " << found << " truth " << truth;
+        }
+}
+
 TEST(SmoothPath, ClosestPointSearchesOnlyTheSegmentsAroundTheStartWithARadius) {
     PathRig rig;
     rig.path->waypoints = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}, {0, 0, 40}};
