@@ -71,6 +71,60 @@ glm::vec3 SmoothPath::EvaluateTangent(float pos) const {
     return glm::vec3(transform().localToWorld() * glm::vec4(d, 0.0f));
 }
 
+namespace {
+/// The k-th coarse sample's path position (the last one lands on `end`).
+float SamplePosition(float start, float end, float step, int k) { return std::min(start + static_cast<float>(k) * step, end); }
+
+int SampleCount(float start, float end, int steps) {
+    return std::max(1, static_cast<int>(std::ceil((end - start) * static_cast<float>(steps) - 1e-4f)));
+}
+} // namespace
+
+const std::vector<glm::vec3>& SmoothPath::CoarseSamples(const glm::mat4& toWorld, float start, float end, int steps) const {
+    SampleCache& c = samples_;
+    if (c.start == start && c.end == end && c.steps == steps && c.looped == looped && c.toWorld == toWorld &&
+        c.waypoints == waypoints)
+        return c.points;
+    c.waypoints = waypoints;
+    c.toWorld = toWorld;
+    c.start = start;
+    c.end = end;
+    c.steps = steps;
+    c.looped = looped;
+    const float step = 1.0f / static_cast<float>(steps);
+    const int samples = SampleCount(start, end, steps);
+    c.points.resize(static_cast<std::size_t>(samples) + 1);
+    for (int k = 0; k <= samples; ++k)
+        c.points[static_cast<std::size_t>(k)] =
+            glm::vec3(toWorld * glm::vec4(LocalAt(k == 0 ? start : SamplePosition(start, end, step, k), nullptr), 1.0f));
+    c.balls.clear();
+    for (int first = 0; first < samples; first += SampleCache::kBlock) {
+        const int last = std::min(samples, first + SampleCache::kBlock);
+        glm::vec3 lo = c.points[static_cast<std::size_t>(first)], hi = lo;
+        for (int k = first + 1; k <= last; ++k) {
+            lo = glm::min(lo, c.points[static_cast<std::size_t>(k)]);
+            hi = glm::max(hi, c.points[static_cast<std::size_t>(k)]);
+        }
+        SampleCache::Ball b;
+        b.centre = 0.5f * (lo + hi);
+        for (int k = first; k <= last; ++k)
+            b.radius = std::max(b.radius, glm::length(c.points[static_cast<std::size_t>(k)] - b.centre));
+        c.balls.push_back(b);
+    }
+    return c.points;
+}
+
+namespace {
+// True only when every point of the ball is farther from p than the best squared distance so far,
+// with room to spare: the ball is grown by a thousandth and a centimetre and the bound squared
+// must beat the best by a thousandth, far more than float rounding moves either. A run passed
+// over could never have won, so the search finds the very chord it would have found.
+bool CannotBeat(const glm::vec3& centre, float radius, const glm::vec3& p, float bestDist) {
+    const float gap = glm::length(p - centre) - (radius * 1.001f + 0.01f);
+    return gap > 0.0f && gap * gap > bestDist * 1.001f;
+}
+} // namespace
+
 float SmoothPath::FindClosestPoint(const glm::vec3& p, int startSegment, int searchRadius, int stepsPerSegment) const {
     const float max = maxPosition();
     if (max <= 0.0f) return 0.0f;
@@ -92,16 +146,28 @@ float SmoothPath::FindClosestPoint(const glm::vec3& p, int startSegment, int sea
     }
     const int steps = std::clamp(stepsPerSegment, 1, 100);
     const float step = 1.0f / static_cast<float>(steps);
-    const int samples = std::max(1, static_cast<int>(std::ceil((end - start) * static_cast<float>(steps) - 1e-4f)));
+    const int samples = SampleCount(start, end, steps);
+    const std::vector<glm::vec3>& points = CoarseSamples(toWorld, start, end, steps);
 
     // Coarse pass: the nearest point of each chord between consecutive samples.
     float best = start;
     float bestDist = std::numeric_limits<float>::max();
-    glm::vec3 prev = at(start);
+    glm::vec3 prev = points[0];
     float prevPos = start;
+    const std::vector<SampleCache::Ball>& balls = samples_.balls;
     for (int k = 1; k <= samples; ++k) {
-        const float pos = std::min(start + static_cast<float>(k) * step, end);
-        const glm::vec3 cur = at(pos);
+        if ((k - 1) % SampleCache::kBlock == 0) {
+            const SampleCache::Ball& b = balls[static_cast<std::size_t>((k - 1) / SampleCache::kBlock)];
+            if (CannotBeat(b.centre, b.radius, p, bestDist)) {
+                const int last = std::min(samples, k - 1 + SampleCache::kBlock);
+                prev = points[static_cast<std::size_t>(last)];
+                prevPos = SamplePosition(start, end, step, last);
+                k = last;
+                continue;
+            }
+        }
+        const float pos = SamplePosition(start, end, step, k);
+        const glm::vec3 cur = points[static_cast<std::size_t>(k)];
         const glm::vec3 chord = cur - prev;
         const float len2 = glm::dot(chord, chord);
         const float u = len2 > 0.0f ? std::clamp(glm::dot(p - prev, chord) / len2, 0.0f, 1.0f) : 0.0f;

@@ -40,6 +40,29 @@ public:
 
 private:
     glm::vec3 LocalAt(float pos, glm::vec3* derivative) const;
+    const std::vector<glm::vec3>& CoarseSamples(const glm::mat4& toWorld, float start, float end, int steps) const;
+
+    // The coarse pass's world-space samples, kept from the last search: the road is searched from
+    // scratch several times a frame (camera, track, bot), and it stands still. Valid while the
+    // waypoints, the path's pose and the searched span are those it was drawn for; drawn by the
+    // same arithmetic, so a search reads the very numbers it would have worked out.
+    struct SampleCache {
+        std::vector<glm::vec3> waypoints;
+        glm::mat4 toWorld{0.0f};
+        float start = 0.0f, end = -1.0f;
+        int steps = 0;
+        bool looped = false;
+        std::vector<glm::vec3> points; ///< samples 0..n of the span, world space
+        /// A ball around each run of kBlock chords (their end samples), world space: a search
+        /// passes over a run that cannot come nearer than the best chord found so far.
+        struct Ball {
+            glm::vec3 centre{0.0f};
+            float radius = 0.0f;
+        };
+        static constexpr int kBlock = 8;
+        std::vector<Ball> balls; ///< run j holds chords j * kBlock + 1 .. (j + 1) * kBlock
+    };
+    mutable SampleCache samples_;
 };
 
 } // namespace br

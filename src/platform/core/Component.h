@@ -118,7 +118,9 @@ private:
     bool destroyQueued_ = false;
     bool hasRoutines_ = false;
     static constexpr std::uint8_t kBaseUpdateRan = 1, kBaseLateUpdateRan = 2;
-    std::uint8_t baseHooksRan_ = 0; ///< which of the base's no-op update hooks have run
+    /// Which of the base's no-op update hooks have run, in this component or, before it was
+    /// created, in another of its class (the world then never calls them).
+    std::uint8_t baseHooksRan_ = 0;
     std::uint32_t updateSlot_ = UINT32_MAX;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/Reflection.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <atomic>
 #include <cassert>
 
@@ -40,7 +41,7 @@ private:
 
 World::World(Kind kind) : kind_(kind), routines_(time_), delayedCalls_(time_) {
     updateList_.reserve(1024);
-    idleHooks_.reserve(1024);
+    for (auto& list : hookLists_) list.reserve(1024);
     startQueue_.reserve(1024);
 }
 
@@ -207,7 +208,10 @@ void World::ActivateComponent(Component& c) {
         c.created_ = true;
         c.updateSlot_ = static_cast<std::uint32_t>(updateList_.size());
         updateList_.push_back(&c);
-        idleHooks_.push_back(0);
+        if (auto known = idleHooksByClass_.find(typeid(c)); known != idleHooksByClass_.end())
+            c.baseHooksRan_ |= known->second;
+        if (!(c.baseHooksRan_ & Component::kBaseUpdateRan)) hookLists_[0].push_back(c.updateSlot_);
+        if (!(c.baseHooksRan_ & Component::kBaseLateUpdateRan)) hookLists_[1].push_back(c.updateSlot_);
         c.OnCreate();
     }
     if (!g.activeInHierarchy_) return; // its creation hook switched it off
@@ -290,15 +294,26 @@ void World::RunStarts() {
 
 void World::RunUpdates(bool late) {
     const std::uint8_t hook = late ? Component::kBaseLateUpdateRan : Component::kBaseUpdateRan;
-    const std::size_t count = updateList_.size();
+    // Indexed: a hook may create components, which join the end of the list and wait for a frame.
+    std::vector<std::uint32_t>& list = hookLists_[late ? 1 : 0];
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (idleHooks_[i] & hook) continue;
-        Component* c = updateList_[i];
+        const std::uint32_t slot = list[i];
+        if (slot == kNoHookSlot) continue;
+        Component* c = updateList_[slot];
         if (!c || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
         if (late) c->OnLateUpdate();
         else c->OnUpdate();
         // Components are destroyed at the end of the frame: c is still there to ask.
-        idleHooks_[i] |= c->baseHooksRan_;
+        if (c->baseHooksRan_ & hook) {
+            list[i] = kNoHookSlot;
+            hookListsDirty_ = true;
+            std::uint8_t& known = idleHooksByClass_[typeid(*c)];
+            if (!(known & hook)) {
+                known |= hook;
+                classLearnt_ = true;
+            }
+        }
     }
 }
 
@@ -396,19 +411,44 @@ void World::ProcessDestruction() {
         // marked, or it would never start and could never be destroyed later.
         for (auto& o : objects_) o->destroyQueued_ = false;
     }
+    CompactUpdateLists();
+}
+
+void World::CompactUpdateLists() {
+    bool redraw = false;
     if (updateListDirty_) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < updateList_.size(); ++i) {
             if (!updateList_[i]) continue;
             updateList_[kept] = updateList_[i];
-            idleHooks_[kept] = idleHooks_[i];
             updateList_[kept]->updateSlot_ = static_cast<std::uint32_t>(kept);
             ++kept;
         }
         updateList_.resize(kept);
-        idleHooks_.resize(kept);
         updateListDirty_ = false;
+        redraw = true; // slots moved
     }
+    if (classLearnt_) {
+        // What a class leaves alone, its instances made before we knew (pooled copies that never
+        // started, among them) leave alone too. A few times a run: once per class and hook.
+        for (Component* c : updateList_)
+            if (auto known = idleHooksByClass_.find(typeid(*c)); known != idleHooksByClass_.end())
+                c->baseHooksRan_ |= known->second;
+        classLearnt_ = false;
+        redraw = true;
+    }
+    if (redraw) {
+        // Each hook list is drawn again from the components that may still use the hook.
+        for (std::size_t h = 0; h < hookLists_.size(); ++h) {
+            const std::uint8_t hook = h == 0 ? Component::kBaseUpdateRan : Component::kBaseLateUpdateRan;
+            hookLists_[h].clear();
+            for (std::size_t i = 0; i < updateList_.size(); ++i)
+                if (!(updateList_[i]->baseHooksRan_ & hook)) hookLists_[h].push_back(static_cast<std::uint32_t>(i));
+        }
+    } else if (hookListsDirty_) {
+        for (auto& list : hookLists_) std::erase(list, kNoHookSlot);
+    }
+    hookListsDirty_ = false;
 }
 
 // --- Scenes ------------------------------------------------------------------------------------------

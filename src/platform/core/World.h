@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace br {
@@ -197,6 +199,7 @@ private:
     void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
     void TearDownComponent(Component& c);
     void RemoveFromUpdates(Component& c);
+    void CompactUpdateLists();
     void PerformSceneLoad(int index);
     GameObject& CloneTree(const GameObject& original, Transform* parent);
     void ComponentAdded(GameObject& owner, Component& c);
@@ -213,9 +216,19 @@ private:
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updateList_; ///< created behaviours, in creation order (null = gone)
-    /// Beside each entry of updateList_: the update hooks its component was found to leave to the
-    /// base's no-op (Component::kBaseUpdateRan...), skipped without reaching the component.
-    std::vector<std::uint8_t> idleHooks_;
+    /// Per update hook (OnUpdate, OnLateUpdate): the slots in updateList_ of the components that may
+    /// still do something in it, in creation order. A component found to leave the hook to the
+    /// base's no-op (Component::kBaseUpdateRan...) drops out, so a frame walks only the few that
+    /// update (a scene holds thousands of colliders, renderers and sensors that never do).
+    /// kNoHookSlot marks one dropped this frame; the lists are rebuilt when updateList_ compacts.
+    std::array<std::vector<std::uint32_t>, 2> hookLists_;
+    static constexpr std::uint32_t kNoHookSlot = UINT32_MAX;
+    /// By class: the update hooks it was found to leave to the base. Hooks are virtual, so what one
+    /// instance left alone every instance leaves alone: a new component of a known class never
+    /// joins those lists, and the ones made before it was known leave them at the end of the frame
+    /// (a pool's parked copies, never run while parked, would otherwise sit in them for good).
+    std::unordered_map<std::type_index, std::uint8_t> idleHooksByClass_;
+    bool classLearnt_ = false; ///< idleHooksByClass_ grew this frame
     std::vector<ObjectId> startQueue_;
     std::vector<ObjectId> destroyObjects_;
     std::vector<ObjectId> destroyComponents_;
@@ -229,6 +242,7 @@ private:
     bool insideFrame_ = false;
     bool loading_ = false;
     bool updateListDirty_ = false;
+    bool hookListsDirty_ = false; ///< some hook list holds kNoHookSlot
 
     std::vector<SceneEntry> buildList_;
     int activeScene_ = -1;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace br {
 namespace {
@@ -74,6 +76,27 @@ TEST(SmoothPath, ClosestPointOverTheWholePathMatchesADenseSearch) {
     }
 }
 
+// Points all around a long looped road, near it, on it and far off: the search passes over the
+// stretches that cannot be nearest and must still land on the nearest point.
+TEST(SmoothPath, ClosestPointFromAnywhereAroundALongLoopMatchesADenseSearch) {
+    PathRig rig;
+    for (int i = 0; i < 24; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 24.0f;
+        const float r = 40.0f + 12.0f * std::sin(3.0f * a);
+        rig.path->waypoints.push_back({r * std::cos(a), 2.0f * std::sin(5.0f * a), r * std::sin(a)});
+    }
+    rig.path->looped = true;
+    for (int x = -2; x <= 2; ++x)
+        for (int z = -2; z <= 2; ++z) {
+            const glm::vec3 p{30.0f * static_cast<float>(x), 1.0f, 30.0f * static_cast<float>(z)};
+            const float found = rig.path->FindClosestPoint(p, 0, -1, 10);
+            const float truth = BruteClosest(*rig.path, p);
+            EXPECT_NEAR(glm::distance(rig.path->EvaluatePosition(found), p),
+                        glm::distance(rig.path->EvaluatePosition(truth), p), 1e-3f)
+                << p.x << "," << p.z << " found " << found << " truth " << truth;
+        }
+}
+
 TEST(SmoothPath, ClosestPointSearchesOnlyTheSegmentsAroundTheStartWithARadius) {
     PathRig rig;
     rig.path->waypoints = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}, {0, 0, 40}};
@@ -85,6 +108,42 @@ TEST(SmoothPath, ClosestPointSearchesOnlyTheSegmentsAroundTheStartWithARadius) {
     EXPECT_NEAR(rig.path->FindClosestPoint({0, 0, -100}, 0, -1, 1), 0.0f, 1e-4f) << "before the start";
     rig.path->waypoints.resize(1);
     EXPECT_EQ(rig.path->FindClosestPoint(hero, 0, -1, 10), 0.0f) << "a one-point path has only position 0";
+}
+
+// A search reuses the samples of the last one: it must give exactly what a path that never
+// searched gives, and notice the path moving, its waypoints changing and the span changing.
+TEST(SmoothPath, ClosestPointFollowsThePathAsItMovesAndItsWaypointsChange) {
+    const std::vector<glm::vec3> road = {{0, 0, 0}, {0, 0, 12}, {8, 0, 20}, {8, 1, 32}, {-4, 1, 40}};
+    PathRig used;
+    used.path->waypoints = road;
+    auto fresh = [&](float& found, const glm::vec3& p, int start, int radius) {
+        PathRig rig;
+        rig.path->waypoints = used.path->waypoints;
+        rig.path->looped = used.path->looped;
+        rig.g.transform().SetPositionAndRotation(used.g.transform().position(), used.g.transform().rotation());
+        found = rig.path->FindClosestPoint(p, start, radius, 10);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        glm::vec3 probe;
+        int start, radius;
+    };
+    const Case cases[] = {
+        {"first search", [] {}, {3, 0, 15}, 0, -1},
+        {"same path, another point", [] {}, {-2, 1, 38}, 0, -1},
+        {"moved", [&] { used.g.transform().SetPosition({50, 0, 0}); }, {53, 0, 15}, 0, -1},
+        {"turned", [&] { used.g.transform().SetRotation(math::Euler({0, 90, 0})); }, {60, 0, -5}, 0, -1},
+        {"a waypoint moved in place", [&] { used.path->waypoints[2] = {-8, 0, 20}; }, {60, 0, -5}, 0, -1},
+        {"a narrower span", [] {}, {60, 0, -5}, 2, 1},
+        {"looped", [&] { used.path->looped = true; }, {50, 0, 1}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        float expected = 0.0f;
+        fresh(expected, c.probe, c.start, c.radius);
+        EXPECT_EQ(used.path->FindClosestPoint(c.probe, c.start, c.radius, 10), expected) << c.what;
+    }
 }
 
 } // namespace

@@ -56,6 +56,14 @@ public:
     void OnUpdate() override { ++updates; }
 };
 
+/// A LateOnly that steps too: the world learns classes, not base classes, leave hooks alone.
+struct LateAndStep : LateOnly {
+    BR_COMPONENT(LateAndStep)
+public:
+    int updates = 0;
+    void OnUpdate() override { ++updates; }
+};
+
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -253,6 +261,51 @@ TEST_F(Lifecycle, HooksLeftToTheBaseAreSkippedWithoutSkippingAnyOther) {
     // Created after the move, in the places the skipped hooks' marks were left in.
     EXPECT_EQ(lateAfter->lateUpdates, 3);
     EXPECT_EQ(stepAfter->updates, 3);
+}
+
+// The frame walks only the components that still use a hook; after some drop out of it, one is
+// destroyed and another joins, the rest keep creation order in both hooks.
+TEST_F(Lifecycle, UpdatesKeepCreationOrderAsHooksDropOutAndComponentsComeAndGo) {
+    World w;
+    w.CreateObject("a").AddComponent<Recorder>();
+    w.CreateObject("lateOnly").AddComponent<LateOnly>();
+    GameObject& doomed = w.CreateObject("doomed");
+    doomed.AddComponent<Recorder>();
+    w.CreateObject("stepOnly").AddComponent<StepOnly>();
+    w.CreateObject("d").AddComponent<Recorder>();
+    w.Step(kDt);
+    w.Step(kDt);
+    w.Destroy(doomed);
+    w.Step(kDt);
+    w.CreateObject("e").AddComponent<Recorder>();
+    w.Step(kDt);
+    Journal().clear();
+    w.Step(kDt);
+    const std::vector<std::string> expected = {"a:update", "d:update", "e:update", "a:late", "d:late", "e:late"};
+    EXPECT_EQ(Journal(), expected);
+}
+
+// Once one LateOnly is known to leave its frame step to the base, no LateOnly is asked for it,
+// those made before it was known included (one parked inactive, as a pool keeps its copies); its
+// late hook still runs in every one, and a class derived from it that does step is still called.
+TEST_F(Lifecycle, AClassKnownToLeaveAHookAloneLeavesItAloneInEveryInstanceButNotInItsSubclasses) {
+    World w;
+    w.CreateObject("first").AddComponent<LateOnly>();
+    GameObject& parked = w.CreateObject("parked");
+    auto* early = parked.AddComponent<LateOnly>();
+    auto* derivedEarly = w.CreateObject("derivedEarly").AddComponent<LateAndStep>();
+    parked.SetActive(false);
+    w.Step(kDt);
+    parked.SetActive(true);
+    auto* later = w.CreateObject("later").AddComponent<LateOnly>();
+    auto* derivedLater = w.CreateObject("derivedLater").AddComponent<LateAndStep>();
+    for (int i = 0; i < 3; ++i) w.Step(kDt);
+    EXPECT_EQ(early->lateUpdates, 3);
+    EXPECT_EQ(later->lateUpdates, 3);
+    EXPECT_EQ(derivedEarly->updates, 4);
+    EXPECT_EQ(derivedEarly->lateUpdates, 4);
+    EXPECT_EQ(derivedLater->updates, 3);
+    EXPECT_EQ(derivedLater->lateUpdates, 3);
 }
 
 TEST_F(Lifecycle, DestroyingAWorldRunsDestroyHooksAndReleasesEveryObject) {
