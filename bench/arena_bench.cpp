@@ -19,9 +19,11 @@
 //
 // The warm-up lets every wave come in and every pool and buffer reach its size: 40 s of game time,
 // then on until no pool has grown for 10 s (at most 100 s in all). The fight's demand for hit
-// effects and dust puffs climbs for its first 30 s or so as the crowd closes in, and a pool that
-// doubled just after a shorter warm-up would be counted in the measured frames as if the fight
-// allocated every frame. The measured frames are then the same steady fight; pool_growth counts
+// effects and dust puffs climbs for its first 30 s or so as the crowd closes in. Forty against
+// forty in one arena is denser than any level, and a dry Dynamic pool grows one copy at a time,
+// so the hit-effect recipe starts this fight's pool at what it reaches (about 320 out at once),
+// as a level that needed it would: the measured frames then show what the game itself allocates
+// once its pools cover the demand. The measured frames are then the same steady fight; pool_growth counts
 // the copies the pools still made in them, warmup_s how long the warm-up took. The floor
 // (FloorBattle.h) is the same counts on Bullet and Detour alone, timed after the game's loop in
 // this process, as BM_Battle's.
@@ -54,6 +56,9 @@
 #include "units/UnitEvents.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -114,13 +119,20 @@ std::string Scene() {
 })";
 }
 
-/// Every shipped content file, with the bench's scene as the first of the build list.
+/// The hit effects this fight has out at once at its densest, and a margin.
+constexpr int kHitEffectsOut = 384;
+
+/// Every shipped content file, with the bench's scene as the first of the build list (and the
+/// hit-effect pool sized for it, see the top).
 ContentFiles ShippedWithScene() {
     std::vector<ContentError> errors;
     ContentFiles files = ContentLibrary::ReadFolder(BR_CONTENT_DIR, errors);
     if (!errors.empty()) throw std::runtime_error("shipped content: " + errors.front().ToString());
     if (!ContentLibrary::AddSceneFirst(files, "FullArena", Scene()))
         throw std::runtime_error("project.json has no build list");
+    auto hitEffect = nlohmann::json::parse(files.at("recipes/HitEffect.json"));
+    hitEffect["startingPoolSize"] = kHitEffectsOut;
+    files["recipes/HitEffect.json"] = hitEffect.dump();
     return files;
 }
 
@@ -162,6 +174,7 @@ struct FullArena {
         world->service<HeadlessHaptics>()->Keep(0); // as a session keeps none
         std::string error;
         if (!lib->InstantiateScene(0, *world, error) || !BuildNavMesh(*world, error)) throw std::runtime_error(error);
+        malloc_trim(0); // as the game's scene loads do (app/StagedContent.cpp)
 
         arena = world->FindObjectOfType<ArenaController>();
         pools = PoolingManager::instance(*world);

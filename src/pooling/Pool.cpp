@@ -101,7 +101,7 @@ StandardPoolable* Pool::Request() {
     } else {
         Logger::Log(dryMessage_, LogLevel::Warning);
         if (poolType == PoolType::Dynamic) {
-            if (!Grow(GrowthFor(copyCount_))) return nullptr;
+            if (!Grow(1)) return nullptr;
             copy = queue_.PopFront();
         } else {
             if (actives.empty()) return nullptr;

@@ -6,16 +6,12 @@
 // (out, oldest request first). Both are sized for every copy whenever a copy is made, so a
 // request or a return only moves a pointer and toggles the object: no allocation.
 //
-// A dry Dynamic pool doubles its copies at once (at least one), not one more: making a copy
-// allocates dozens of blocks, and a fight whose demand wanders upwards would otherwise pay that in
-// frame after frame as each new peak is reached. Doubling reaches any demand in a handful of
-// growths (a pool of 24 covers 300 out in four) and never holds more than twice the most it ever
-// had out. Recipes start pools at what the levels need, so in play a pool seldom grows at all.
+// A dry Dynamic pool grows by one copy, and making a copy allocates: recipes start pools at what
+// the levels' fights need (content/recipes), so in play a pool seldom grows at all.
 #include "platform/content/PoolRecipe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -73,9 +69,8 @@ public:
     /// Every copy this pool made that still exists.
     std::size_t copyCount() const { return copyCount_; }
 
-    /// The copy that has been inside longest. When none is left: a Dynamic pool grows (see the
-    /// top) and hands out the first new copy; a Static pool takes again its oldest handed-out
-    /// copy as it stands (no return hooks). The copy is active, its OnPoolLeave and
+    /// The copy that has been inside longest. When none is left: a Dynamic pool makes one more; a
+    /// Static pool takes again its oldest handed-out copy as it stands (no return hooks). The copy is active, its OnPoolLeave and
     /// PoolLeaveEvent have run, and it is the last of `actives`. Null only when there is nothing
     /// to hand out (a Static pool with no copy at all, or a template without a StandardPoolable).
     StandardPoolable* Request();
@@ -86,8 +81,6 @@ public:
     void ReclaimAll();
     /// Makes one more copy (its creation step runs now), inactive and last in the queue.
     StandardPoolable* CreatePoolable();
-    /// How many copies a dry Dynamic pool of `copies` makes at once.
-    static std::size_t GrowthFor(std::size_t copies) { return std::max<std::size_t>(1, copies); }
 
     /// What the pool tells the log when it runs dry.
     const std::string& dryMessage() const { return dryMessage_; }

@@ -35,7 +35,7 @@ TEST_F(PoolTest, AStartingSizeOfZeroOrLessMakesNoCopies) {
     }
 }
 
-TEST_F(PoolTest, RequestsHandOutTheCopiesInTheOrderMadeAndADryDynamicPoolDoublesItsCopies) {
+TEST_F(PoolTest, RequestsHandOutTheCopiesInTheOrderMadeAndADryDynamicPoolGrowsByOne) {
     Pool& pool = MakePool();
     const std::vector<StandardPoolable*> made = Queue(pool);
     int leaveEvents = 0;
@@ -56,39 +56,11 @@ TEST_F(PoolTest, RequestsHandOutTheCopiesInTheOrderMadeAndADryDynamicPoolDoubles
     StandardPoolable* fourth = pool.Request();
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(std::count(made.begin(), made.end(), fourth), 0) << "a new copy";
-    EXPECT_EQ(pool.copyCount(), 6u) << "three more at once";
+    EXPECT_EQ(pool.copyCount(), 4u);
     EXPECT_EQ(pool.actives.size(), 4u);
     EXPECT_EQ(pool.actives.back(), fourth);
     EXPECT_EQ(Counting(fourth).creates, 1);
     EXPECT_EQ(Counting(fourth).leaves, 1);
-    // The rest of the growth waits inside, made but never handed out, and goes out next.
-    const std::vector<StandardPoolable*> waiting = Queue(pool);
-    ASSERT_EQ(waiting.size(), 2u);
-    for (StandardPoolable* p : waiting) {
-        EXPECT_TRUE(p->insidePool);
-        EXPECT_FALSE(p->gameObject().activeSelf());
-        EXPECT_EQ(Counting(p).creates, 1);
-        EXPECT_EQ(Counting(p).leaves, 0);
-    }
-    EXPECT_EQ(pool.Request(), waiting[0]);
-    EXPECT_EQ(pool.copyCount(), 6u);
-}
-
-TEST_F(PoolTest, AFightWhoseDemandClimbsGrowsItsPoolAFewTimesAndNeverToMoreThanTwiceWhatItHadOut) {
-    int growths = 0;
-    auto previous = Logger::SetSink([&](const std::string&, LogLevel, const Object*) { ++growths; });
-    recipe.startingPoolSize = 1;
-    Pool& pool = MakePool();
-    // Each frame one more effect is out than the frame before, and every one goes back at its end.
-    for (std::size_t demand = 1; demand <= 100; ++demand) {
-        for (std::size_t i = 0; i < demand; ++i) ASSERT_NE(pool.Request(), nullptr);
-        EXPECT_LE(pool.copyCount(), 2 * demand) << demand;
-        pool.ReclaimAll();
-    }
-    Logger::SetSink(previous);
-    EXPECT_EQ(pool.copyCount(), 128u) << "1, 2, 4 ... 128";
-    EXPECT_EQ(growths, 7) << "one growth per doubling, none per copy";
-    EXPECT_EQ(pool.queue().size(), 128u);
 }
 
 TEST_F(PoolTest, ADryStaticPoolTakesAgainItsOldestHandedOutCopyWithoutTheReturnPath) {
