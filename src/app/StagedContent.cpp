@@ -26,9 +26,9 @@ bool StagedContent::Load(const std::filesystem::path& dir, const std::filesystem
     std::vector<ContentError> readErrors;
     files_ = ContentLibrary::ReadFolder(dir, readErrors);
     if (readErrors.empty() && ContentLibrary::KnownGood(files_, cacheFolder)) {
-        LoadOptions part = Whole(cacheFolder);
-        part.deferAllScenes = true;
-        first_ = ContentLibrary::LoadFiles(ContentLibrary::FirstSceneFiles(files_), part);
+        // Part of a folder is never known good itself: its scenes are simply all left for later.
+        first_ = ContentLibrary::LoadFiles(ContentLibrary::FirstSceneFiles(files_),
+                                           {.cacheFolder = cacheFolder, .deferAllScenes = true});
         if (first_->ok()) return true;
         first_.reset(); // the part did not stand alone after all: load everything now
     }

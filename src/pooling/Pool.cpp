@@ -52,7 +52,9 @@ Pool::Pool(const PoolRecipe& recipe, GameObject& managerObject)
     poolableParent = &parent;
     dryMessage_ = "No more inactive objects inside pool with parent: " + parent.name +
                   ". Pool type: " + EnumName(poolType, "?");
-    if (recipe.startingPoolSize > 0) Grow(static_cast<std::size_t>(recipe.startingPoolSize));
+    if (recipe.startingPoolSize > 0) Reserve(static_cast<std::size_t>(recipe.startingPoolSize));
+    for (int i = 0; i < recipe.startingPoolSize; ++i)
+        if (!CreatePoolable()) break;
 }
 
 Pool::~Pool() {
@@ -87,13 +89,6 @@ void Pool::Reserve(std::size_t copies) {
     if (copies > actives.capacity()) actives.reserve(std::max(copies, actives.capacity() * 2));
 }
 
-bool Pool::Grow(std::size_t copies) {
-    Reserve(copyCount_ + copies);
-    for (std::size_t i = 0; i < copies; ++i)
-        if (!CreatePoolable()) return i > 0;
-    return true;
-}
-
 StandardPoolable* Pool::Request() {
     StandardPoolable* copy = nullptr;
     if (!queue_.empty()) {
@@ -101,7 +96,7 @@ StandardPoolable* Pool::Request() {
     } else {
         Logger::Log(dryMessage_, LogLevel::Warning);
         if (poolType == PoolType::Dynamic) {
-            if (!Grow(1)) return nullptr;
+            if (!CreatePoolable()) return nullptr;
             copy = queue_.PopFront();
         } else {
             if (actives.empty()) return nullptr;

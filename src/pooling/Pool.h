@@ -88,9 +88,6 @@ public:
 private:
     friend class StandardPoolable;
     void Forget(StandardPoolable& poolable);
-    /// Makes up to `copies` more copies, the lists sized for all of them first. False when not
-    /// even one could be made.
-    bool Grow(std::size_t copies);
     void Reserve(std::size_t copies);
 
     World& world_;
